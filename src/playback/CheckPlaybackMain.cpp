@@ -1,0 +1,25 @@
+// velloran-check-playback: reports whether the player page's engine can play Spotify here
+// (AAC, Media Source Extensions, the Widevine key system) and exits; 0 when it can.
+
+#include "playback/PlaybackCheck.h"
+#include "playback/WebEngineSetup.h"
+
+#include <QApplication>
+#include <QCoroTask>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    const velloran::WebEngineSetup setup = velloran::prepareWebEngine();
+    QApplication app(argc, argv);
+    int status = 2;
+    [](const velloran::WebEngineSetup &how, int &result) -> QCoro::Task<> {
+        const auto support = co_await velloran::probePlaybackSupport();
+        std::fputs(velloran::playbackReport(support, how).toLocal8Bit().constData(), stdout);
+        result = support ? (support->canPlaySpotify() ? 0 : 1) : 2;
+        QCoreApplication::quit();
+    }(setup, status);
+    app.exec();
+    return status;
+}
