@@ -1,0 +1,283 @@
+#include "model/AtomicFile.h"
+#include "model/Library.h"
+#include "model/OperationCancelled.h"
+#include "model/SupportDirectory.h"
+
+#include "core/ManualClock.h"
+#include "spotify/APIError.h"
+#include "spotify/SpotifyAPI.h"
+#include "standin/StandinServer.h"
+
+#include "AwaitTask.h"
+#include "TemporaryHome.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace velloran;
+
+namespace {
+
+QString idOf(const QJsonObject &object)
+{
+    return object.value("id"_L1).toString();
+}
+
+class LibraryTest : public ::testing::Test {
+protected:
+    LibraryTest()
+    {
+        // Playlist pages here hold tracks only; how the client reads empty slots is its own
+        // concern, tested with it.
+        for (standin::Catalogue::Playlist &playlist : server.catalogue().playlists) {
+            QJsonArray tracks;
+            for (const QJsonValue &item : std::as_const(playlist.items))
+                if (item.isObject())
+                    tracks.append(item);
+            playlist.items = tracks;
+        }
+        server.listenOnLoopback();
+        const QString token = server.accounts().issueTokens().access;
+        api = std::make_unique<SpotifyAPI>([token](bool) -> QCoro::Task<QString> { co_return token; },
+                                           server.urlFor(u"/v1/"_s), &network, SystemClock::shared());
+    }
+    ~LibraryTest() override { fileWriterPool().waitForDone(); }
+
+    std::unique_ptr<Library> makeLibrary()
+    {
+        fileWriterPool().waitForDone();
+        return std::make_unique<Library>(*api, clock);
+    }
+
+    QString albumId(int i) { return idOf(server.catalogue().albums.at(i)); }
+    QString playlistId(int i) { return idOf(server.catalogue().playlists.at(i).playlist); }
+    int requests(const QString &path) { return server.faults().count(path); }
+
+    std::optional<QJsonObject> snapshotFile() const
+    {
+        fileWriterPool().waitForDone();
+        QFile file(supportPath(Library::fileName()));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    void writeSnapshotFile(const QByteArray &bytes)
+    {
+        fileWriterPool().waitForDone();
+        ASSERT_TRUE(writeFileAtomically(supportPath(Library::fileName()), bytes));
+    }
+
+    test::TemporaryHome home;
+    ManualClock clock;
+    standin::StandinServer server{standin::Catalogue::generate({4, 3, 11})};
+    QNetworkAccessManager network;
+    std::unique_ptr<SpotifyAPI> api;
+};
+
+} // namespace
+
+TEST_F(LibraryTest, LoadFillsTheListsAndDatesAndWritesOneSnapshot)
+{
+    auto library = makeLibrary();
+    EXPECT_TRUE(library->albums().isEmpty());
+    QSignalSpy loading(library.get(), &Library::isLoadingChanged);
+
+    test::await(library->load());
+    EXPECT_EQ(loading.count(), 2);
+    EXPECT_FALSE(library->isLoading());
+    EXPECT_FALSE(library->error());
+    ASSERT_EQ(library->albums().size(), 4);
+    EXPECT_EQ(library->albums().at(2).id, albumId(2));
+    EXPECT_EQ(library->playlists().size(), 3);
+    EXPECT_EQ(library->addedAt().size(), 4);
+    EXPECT_EQ(library->addedAt().value(albumId(0)),
+              Library::parseAddedAt(server.catalogue().albums.at(0).value("added_at"_L1).toString()));
+
+    EXPECT_FALSE(snapshotFile());
+    clock.advanceSeconds(0.5);
+    const std::optional<QJsonObject> snapshot = snapshotFile();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->value("saved"_L1).toArray().size(), 4);
+    EXPECT_EQ(snapshot->value("playlists"_L1).toArray().size(), 3);
+    EXPECT_TRUE(snapshot->value("records"_L1).toArray().isEmpty());
+
+    // The next start shows the last refreshed library at once.
+    auto restarted = makeLibrary();
+    EXPECT_EQ(restarted->albums(), library->albums());
+    EXPECT_EQ(restarted->playlists(), library->playlists());
+    EXPECT_EQ(restarted->addedAt(), library->addedAt());
+    EXPECT_EQ(restarted->entries(), library->entries());
+}
+
+TEST_F(LibraryTest, EntriesListAlbumsThenPlaylistsWithTheirLines)
+{
+    auto library = makeLibrary();
+    test::await(library->load());
+    const QList<ShelfEntry> entries = library->entries();
+    ASSERT_EQ(entries.size(), 7);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries.at(i).order, i);
+
+    const SpotifyAlbum &album = library->albums().at(1);
+    const ShelfEntry &first = entries.at(1);
+    EXPECT_EQ(first.item, LibraryItem::album(album.id));
+    EXPECT_EQ(first.title, album.name);
+    QStringList artists;
+    for (const SpotifyArtist &artist : album.artists)
+        artists.append(artist.name);
+    EXPECT_EQ(first.artist, artists.join(u", "_s));
+    EXPECT_EQ(first.year, album.releaseDate->left(4));
+    EXPECT_EQ(first.addedAt, library->addedAt().value(album.id));
+    EXPECT_TRUE(first.artworkURL->path().endsWith(u"/640"_s));
+
+    const ShelfEntry &playlist = entries.at(4);
+    EXPECT_EQ(playlist.item, LibraryItem::playlist(library->playlists().at(0).id));
+    EXPECT_EQ(playlist.artist, *library->playlists().at(0).owner->displayName);
+    EXPECT_FALSE(playlist.year);
+    EXPECT_FALSE(playlist.addedAt);
+}
+
+TEST_F(LibraryTest, AChangedSnapshotIdDropsThatPlaylistsRecordOnly)
+{
+    {
+        auto library = makeLibrary();
+        test::await(library->load());
+        test::await(library->record(LibraryItem::playlist(playlistId(0))));
+        test::await(library->record(LibraryItem::playlist(playlistId(1))));
+        clock.advanceSeconds(0.5);
+    }
+    server.catalogue().playlists[0].playlist.insert(u"snapshot_id"_s, u"changed"_s);
+
+    auto library = makeLibrary();
+    ASSERT_TRUE(library->cachedRecord(LibraryItem::playlist(playlistId(0))));
+    test::await(library->load());
+    EXPECT_FALSE(library->cachedRecord(LibraryItem::playlist(playlistId(0))));
+    ASSERT_TRUE(library->cachedRecord(LibraryItem::playlist(playlistId(1))));
+
+    const QString itemsPath = u"/v1/playlists/"_s + playlistId(1) + u"/items"_s;
+    const int before = requests(itemsPath);
+    const Record kept = test::await(library->record(LibraryItem::playlist(playlistId(1))));
+    EXPECT_EQ(requests(itemsPath), before);
+    EXPECT_EQ(kept, *library->cachedRecord(LibraryItem::playlist(playlistId(1))));
+
+    const QString changedPath = u"/v1/playlists/"_s + playlistId(0) + u"/items"_s;
+    const int changedBefore = requests(changedPath);
+    test::await(library->record(LibraryItem::playlist(playlistId(0))));
+    EXPECT_GT(requests(changedPath), changedBefore);
+}
+
+TEST_F(LibraryTest, RecordsBuiltCloseTogetherAreWrittenOnceTogether)
+{
+    auto library = makeLibrary();
+    // Not among the saved albums (nothing is loaded): both are fetched by id.
+    const Record first = test::await(library->record(LibraryItem::album(albumId(0))));
+    EXPECT_EQ(first.id, albumId(0));
+    EXPECT_EQ(requests(u"/v1/albums/"_s + albumId(0)), 1);
+    clock.advanceSeconds(0.2);
+    test::await(library->record(LibraryItem::album(albumId(1))));
+    clock.advanceSeconds(0.4);
+    EXPECT_FALSE(snapshotFile());
+    clock.advanceSeconds(0.1);
+
+    const std::optional<QJsonObject> snapshot = snapshotFile();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->value("records"_L1).toArray().size(), 2);
+
+    const Record again = test::await(library->record(LibraryItem::album(albumId(0))));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(requests(u"/v1/albums/"_s + albumId(0)), 1);
+}
+
+TEST_F(LibraryTest, FailuresOfRecordsReachTheCallerAndCacheNothing)
+{
+    auto library = makeLibrary();
+    EXPECT_THROW(test::await(library->record(LibraryItem::playlist(playlistId(0)))), OperationCancelled);
+    EXPECT_EQ(requests(u"/v1/playlists/"_s + playlistId(0) + u"/items"_s), 0);
+
+    EXPECT_THROW(test::await(library->record(LibraryItem::album(u"nonexistent"_s))), APIError);
+    EXPECT_FALSE(library->cachedRecord(LibraryItem::album(u"nonexistent"_s)));
+    clock.advanceSeconds(1);
+    EXPECT_FALSE(snapshotFile());
+}
+
+TEST_F(LibraryTest, AFailedRefreshKeepsTheLibraryAndShowsTheMessage)
+{
+    auto library = makeLibrary();
+    test::await(library->load());
+    const QList<ShelfEntry> before = library->entries();
+
+    standin::Fault unavailable;
+    unavailable.status = 503;
+    server.faults().add(u"/v1/me/playlists"_s, unavailable);
+    QSignalSpy errors(library.get(), &Library::errorChanged);
+    test::await(library->load());
+    ASSERT_TRUE(library->error());
+    EXPECT_FALSE(library->error()->isEmpty());
+    EXPECT_EQ(library->errorText(), *library->error());
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_FALSE(library->isLoading());
+    EXPECT_EQ(library->entries(), before);
+
+    // The next refresh clears the message.
+    test::await(library->load());
+    EXPECT_FALSE(library->error());
+}
+
+TEST_F(LibraryTest, AnUnreadableSnapshotGivesAnEmptyLibraryAndIsReplaced)
+{
+    {
+        auto library = makeLibrary();
+        test::await(library->load());
+        test::await(library->record(LibraryItem::album(albumId(0))));
+        clock.advanceSeconds(0.5);
+    }
+    const std::optional<QJsonObject> good = snapshotFile();
+    ASSERT_TRUE(good);
+    const QByteArray whole = QJsonDocument(*good).toJson(QJsonDocument::Compact);
+
+    QJsonObject withoutRecords = *good;
+    withoutRecords.remove("records"_L1);
+    QJsonObject badRecord = *good;
+    badRecord.insert(u"records"_s, QJsonArray{QJsonObject{{u"id"_s, 5}}});
+    const QByteArray cases[] = {"", "{}", whole.left(whole.size() / 2), "[1,2]",
+                                QJsonDocument(withoutRecords).toJson(), QJsonDocument(badRecord).toJson()};
+    for (const QByteArray &bytes : cases) {
+        writeSnapshotFile(bytes);
+        auto library = makeLibrary();
+        EXPECT_TRUE(library->albums().isEmpty());
+        EXPECT_TRUE(library->playlists().isEmpty());
+        EXPECT_FALSE(library->cachedRecord(LibraryItem::album(albumId(0))));
+        test::await(library->load());
+        clock.advanceSeconds(0.5);
+        EXPECT_EQ(makeLibrary()->albums().size(), 4);
+    }
+}
+
+TEST_F(LibraryTest, APendingSaveIsWrittenWhenTheLibraryGoes)
+{
+    {
+        auto library = makeLibrary();
+        test::await(library->load());
+    }
+    EXPECT_EQ(makeLibrary()->playlists().size(), 3);
+}
+
+TEST(LibraryDates, OnlyInternetDateTimesWithoutFractionsAreDates)
+{
+    const Instant base = Instant{std::chrono::seconds{1682944496}};   // 2023-05-01T12:34:56Z
+    EXPECT_EQ(Library::parseAddedAt(u"2023-05-01T12:34:56Z"_s), base);
+    EXPECT_EQ(Library::parseAddedAt(u"2023-05-01T14:34:56+02:00"_s), base);
+    EXPECT_EQ(Library::parseAddedAt(u"2023-05-01T10:04:56-02:30"_s), base);
+    for (const QString &text : {u""_s, u"2023-05-01"_s, u"2023-05-01T12:34:56"_s, u"2023-05-01T12:34:56.123Z"_s,
+                                u"2023-02-30T12:34:56Z"_s, u"2023-05-01T24:00:00Z"_s, u"2023-05-01 12:34:56Z"_s,
+                                u"yesterday at noon!!"_s, u"2023-05-01T12:34:5xZ"_s})
+        EXPECT_FALSE(Library::parseAddedAt(text)) << text.toStdString();
+}
