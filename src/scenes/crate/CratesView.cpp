@@ -30,8 +30,6 @@ using crate::CrateItem;
 
 namespace {
 
-constexpr int frameIntervalMs = 16;
-constexpr double maxFrameTime = 0.05;
 constexpr double titleSize = 28;
 constexpr double lineSize = 13;
 constexpr double captionSpacing = 16;
@@ -68,7 +66,6 @@ CratesView::CratesView(Services services, QWidget *parent)
     , m_settings(services.settings)
     , m_putOnTurntable(std::move(services.putOnTurntable))
     , m_store(services.store)
-    , m_epoch(m_clock.now())
     , m_kind(storedShelfKind(m_settings))
     , m_pullButton(new PillButton(u"Pull it out"_s, true, this))
     , m_kindControl(new GlassSegments(kindOptions(), this))
@@ -80,9 +77,6 @@ CratesView::CratesView(Services services, QWidget *parent)
     });
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    m_frameTimer.setInterval(frameIntervalMs);
-    connect(&m_frameTimer, &QTimer::timeout, this, &CratesView::advanceFrame);
     connect(m_pullButton, &QAbstractButton::clicked, this, [this] {
         if (m_current >= 0 && m_current < m_items.size() && !m_items[m_current].isDivider())
             pull(m_items[m_current].entry);
@@ -93,18 +87,6 @@ CratesView::CratesView(Services services, QWidget *parent)
 }
 
 CratesView::~CratesView() = default;
-
-double CratesView::now() const
-{
-    return secondsBetween(m_epoch, m_clock.now());
-}
-
-void CratesView::wake()
-{
-    m_lastFrame.reset();
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
-}
 
 // The list and the current card.
 
@@ -139,7 +121,7 @@ void CratesView::setCurrent(qsizetype index, bool animate)
         m_previous = m_current;
         m_progress.snapTo(0);
         m_progress.setTarget(1);
-        wake();
+        m_frames.start();
     } else {
         m_from.clear();
         m_previous = index;
@@ -251,9 +233,7 @@ void CratesView::closePullOut()
 
 void CratesView::advanceFrame()
 {
-    const double t = now();
-    const double dt = m_lastFrame ? std::clamp(t - *m_lastFrame, 0.0, maxFrameTime) : 0.0;
-    m_lastFrame = t;
+    const double dt = m_frames.next().step;
     const bool moving = !m_progress.isSettled();
     m_progress.advance(dt);
     if (moving)
@@ -262,7 +242,7 @@ void CratesView::advanceFrame()
     if (m_progress.isSettled()) {
         m_progress.snapTo(1);
         m_from.clear();
-        m_frameTimer.stop();
+        m_frames.stop();
         syncLoaders();
         // Drawn again still, smoothly sampled.
         update(m_geometry.stackArea().toAlignedRect());
@@ -273,7 +253,7 @@ void CratesView::settle()
 {
     m_progress.snapTo(1);
     m_from.clear();
-    m_lastFrame.reset();
+    m_frames.forgetLastFrame();
     advanceFrame();
     update();
 }

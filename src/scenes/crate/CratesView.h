@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "paint/FrameClock.h"
 #include "paint/Spring.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/crate/CardPose.h"
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -82,7 +82,7 @@ public:
 
     // One frame of the loop: move the cards on, and redraw.
     void advanceFrame();
-    bool isStill() const { return !m_frameTimer.isActive(); }
+    bool isStill() const { return !m_frames.isRunning(); }
     // Ends every animation at once.
     void settle();
     // Draws the crate as it is now, in widget points; only `exposed` is worked on (all of it
@@ -114,8 +114,6 @@ private:
         QRectF opaque; // the part of the face whose pixels are all opaque, in card points
     };
 
-    double now() const;
-    void wake();
     void rebuild(std::optional<qsizetype> resetTo = std::nullopt);
     void setCurrent(qsizetype index, bool animate);
     void syncLoaders();
@@ -138,7 +136,6 @@ private:
     QSettings &m_settings;
     PullOut::PutOnTurntable m_putOnTurntable;
     ArtworkStore *m_store;
-    Instant m_epoch;
 
     ShelfKind m_kind;
     QList<crate::CrateItem> m_items;
@@ -149,8 +146,7 @@ private:
     qsizetype m_previous = 0;
     QHash<qsizetype, crate::CardPose> m_from;
     DampedSpring m_progress{crate::poseResponse, crate::poseDamping, 1};
-    std::optional<double> m_lastFrame;
-    QTimer m_frameTimer;
+    FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
 
     crate::CrateGeometry m_geometry;
     QImage m_room;

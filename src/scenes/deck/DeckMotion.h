@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paint/FrameClock.h"
+
 #include <optional>
 
 namespace velloran {
@@ -27,7 +29,7 @@ struct DeckInputs {
 // at speed, and it wobbles a little with the record while it plays.
 class DeckMotion {
 public:
-    static constexpr double maxFrameTime = 0.05;
+    static constexpr double maxFrameTime = FrameStepper::maxStep;
     static constexpr double spinUpRate = 1.6;
     static constexpr double spinDownRate = 0.8;
     static constexpr double speedSnap = 0.02;

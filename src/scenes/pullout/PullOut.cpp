@@ -22,7 +22,6 @@ namespace velloran {
 
 namespace {
 
-constexpr int frameIntervalMs = 16;
 constexpr int labelPixels = 340;
 constexpr double buttonSpacing = 8;
 const QColor textColour(244, 242, 238);
@@ -130,7 +129,6 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     , m_library(library)
     , m_clock(clock)
     , m_actions(std::move(actions))
-    , m_epoch(clock.now())
     , m_presence(pullout::fadeSeconds, timing::easeInOut(), 0)
     , m_sleeveArt(700, store)
     , m_labelArt(nullptr, store)
@@ -139,9 +137,6 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     setFocusPolicy(Qt::StrongFocus);
     m_showSpring.snapTo(0);
     m_slide.snapTo(0);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    m_frameTimer.setInterval(frameIntervalMs);
-    connect(&m_frameTimer, &QTimer::timeout, this, &PullOut::advanceFrame);
 
     m_sleeveArt.setEntry(m_entry);
     connect(&m_sleeveArt, &CoverArt::changed, this, qOverload<>(&QWidget::update));
@@ -159,19 +154,14 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
 
 PullOut::~PullOut() = default;
 
-double PullOut::now() const
-{
-    return secondsBetween(m_epoch, m_clock.now());
-}
-
 void PullOut::open()
 {
     takeBackdrop();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
-    m_presence.setTarget(1, now());
-    wake();
+    m_presence.setTarget(1, m_frames.now());
+    m_frames.start();
     arrive();
 }
 
@@ -181,15 +171,8 @@ void PullOut::disappear()
         return;
     m_disappearing = true;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_presence.setTarget(0, now());
-    wake();
-}
-
-void PullOut::wake()
-{
-    m_lastFrame.reset();
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
+    m_presence.setTarget(0, m_frames.now());
+    m_frames.start();
 }
 
 bool PullOut::eventFilter(QObject *watched, QEvent *event)
@@ -260,14 +243,14 @@ void PullOut::setShown(bool shown)
     } else {
         const double from = shownValue();
         m_hide.emplace(pullout::hideSeconds, timing::easeIn(), from);
-        m_hide->setTarget(0, now());
+        m_hide->setTarget(0, m_frames.now());
     }
-    wake();
+    m_frames.start();
 }
 
 void PullOut::slideDisc(bool out)
 {
-    const double t = now();
+    const double t = m_frames.now();
     const double from = m_slide.value(t);
     if (out) {
         m_slide = Tween(pullout::slideOutSeconds, pullout::slideOutCurve(), from);
@@ -278,12 +261,12 @@ void PullOut::slideDisc(bool out)
         m_slide.setTarget(0, t);
     }
     m_discOut = out;
-    wake();
+    m_frames.start();
 }
 
 double PullOut::shownValue() const
 {
-    return m_hide ? m_hide->value(now()) : m_showSpring.value();
+    return m_hide ? m_hide->value(m_frames.now()) : m_showSpring.value();
 }
 
 double PullOut::stageScale() const
@@ -293,7 +276,7 @@ double PullOut::stageScale() const
 
 double PullOut::discAngle() const
 {
-    const double t = now();
+    const double t = m_frames.now();
     const double out = m_slide.value(t);
     // Out, the disc turns with the clock; the turn it had is wound back as it slides home.
     if (m_discOut)
@@ -303,7 +286,7 @@ double PullOut::discAngle() const
 
 QRectF PullOut::discRect() const
 {
-    const QRectF disc = m_layout.discAt(m_slide.value(now()));
+    const QRectF disc = m_layout.discAt(m_slide.value(m_frames.now()));
     const double scale = stageScale();
     const QPointF c = m_layout.stage.center();
     return QRectF(c + (disc.topLeft() - c) * scale, disc.size() * scale);
@@ -384,16 +367,14 @@ QCoro::Task<> PullOut::finishPlay(Record record)
 
 void PullOut::advanceFrame()
 {
-    const double t = now();
-    const double dt = m_lastFrame ? std::clamp(t - *m_lastFrame, 0.0, 0.05) : 0.0;
-    m_lastFrame = t;
+    const auto [t, dt] = m_frames.next();
     const bool stageMoving = !m_showSpring.isSettled() || (m_hide && m_hide->isRunning(t));
     m_showSpring.advance(dt);
     const bool fading = m_presence.isRunning(t);
     const bool sliding = m_slide.isRunning(t);
 
     if (m_disappearing && !fading) {
-        m_frameTimer.stop();
+        m_frames.stop();
         hide();
         deleteLater();
         return;
@@ -407,7 +388,7 @@ void PullOut::advanceFrame()
         update(turningRect());
     }
     if (!stageMoving && !fading && !sliding && !m_discOut)
-        m_frameTimer.stop();
+        m_frames.stop();
 }
 
 // Drawing.
@@ -482,7 +463,7 @@ QRectF PullOut::putBackButtonRect() const
 void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
 {
     painter.save();
-    painter.setOpacity(m_presence.value(now()));
+    painter.setOpacity(m_presence.value(m_frames.now()));
     const QImage &back = backdrop(dpr);
     painter.drawImage(exposed, back, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
 
@@ -494,8 +475,8 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
     painter.translate(c);
     painter.scale(scale, scale);
     painter.translate(-c);
-    const QRectF disc = m_layout.discAt(m_slide.value(now()));
-    if (m_slide.value(now()) > 0 || m_slide.isRunning(now()))
+    const QRectF disc = m_layout.discAt(m_slide.value(m_frames.now()));
+    if (m_slide.value(m_frames.now()) > 0 || m_slide.isRunning(m_frames.now()))
         m_disc.paint(painter, disc, discAngle(), m_labelArt.image(), dpr);
     const QRectF sleeveOnScreen = QRectF(c + (m_layout.sleeve.topLeft() - c) * scale, m_layout.sleeve.size() * scale);
     if (exposed.intersects(sleeveOnScreen.adjusted(-60, -60, 60, 80)))

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "model/Record.h"
 #include "model/ShelfEntry.h"
+#include "paint/FrameClock.h"
 #include "paint/RenderCache.h"
 #include "paint/Spring.h"
 #include "paint/Sprite.h"
@@ -14,7 +15,6 @@
 #include "artwork/ArtworkLoader.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -68,7 +68,7 @@ public:
     QRectF playButtonRect() const;
     QRectF putBackButtonRect() const;
     // The frame loop is paused: nothing moves.
-    bool isStill() const { return !m_frameTimer.isActive(); }
+    bool isStill() const { return !m_frames.isRunning(); }
 
     // One frame: moves the animations on to the clock's time and asks for the parts that change.
     void advanceFrame();
@@ -92,8 +92,6 @@ protected:
 private:
     enum class Button { play, putBack };
 
-    double now() const;
-    void wake();
     void relayout();
     void setShown(bool shown);
     void slideDisc(bool out);
@@ -115,7 +113,6 @@ private:
     LibraryAccess &m_library;
     Clock &m_clock;
     Actions m_actions;
-    Instant m_epoch;
 
     // The scene's state.
     std::optional<Record> m_record;
@@ -132,8 +129,7 @@ private:
     double m_angleAtSlideIn = 0;
     Tween m_presence{pullout::fadeSeconds, QEasingCurve(QEasingCurve::InOutCubic)};
     bool m_disappearing = false;
-    std::optional<double> m_lastFrame;
-    QTimer m_frameTimer;
+    FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
 
     // Its drawings.
     pullout::Layout m_layout;

@@ -8,7 +8,6 @@ namespace velloran {
 
 namespace {
 
-constexpr int frameIntervalMs = 16;
 constexpr double naturalSide = 330;
 
 } // namespace
@@ -19,30 +18,20 @@ FlyingSleeve::FlyingSleeve(Navigation &navigation, Turntable &turntable, Clock &
     , m_navigation(navigation)
     , m_turntable(turntable)
     , m_clock(clock)
-    , m_epoch(clock.now())
     , m_cover(700, store)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    m_frameTimer.setInterval(frameIntervalMs);
-    connect(&m_frameTimer, &QTimer::timeout, this, &FlyingSleeve::advanceFrame);
     connect(&m_navigation, &Navigation::flightChanged, this, &FlyingSleeve::followFlight);
     connect(&m_turntable, &Turntable::incomingChanged, this, &FlyingSleeve::apply);
     connect(&m_cover, &CoverArt::changed, this, [this] { update(m_painted.toAlignedRect()); });
     followFlight(m_navigation.flight());
 }
 
-double FlyingSleeve::now() const
-{
-    return secondsBetween(m_epoch, m_clock.now());
-}
-
 void FlyingSleeve::wake()
 {
-    m_motion.advance(now());
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
+    m_motion.advance(m_frames.now());
+    m_frames.start();
     repaintSleeve();
 }
 
@@ -73,7 +62,7 @@ void FlyingSleeve::followFlight(const std::optional<SleeveFlight> &flight)
     if (!flight) {
         m_flight.reset();
         m_cover.setEntry(std::nullopt);
-        m_frameTimer.stop();
+        m_frames.stop();
         repaintSleeve();
         return;
     }
@@ -98,20 +87,20 @@ void FlyingSleeve::apply(std::optional<Turntable::Incoming> incoming)
         m_navigation.setFlight(std::nullopt);
         return;
     }
-    m_motion.advance(now());
+    m_motion.advance(m_frames.now());
     if (*incoming == Turntable::Incoming::holding)
         m_motion.hold(size());
     else
-        m_motion.land(size(), now());
+        m_motion.land(size(), m_frames.now());
     wake();
 }
 
 void FlyingSleeve::advanceFrame()
 {
-    m_motion.advance(now());
+    m_motion.advance(m_frames.now());
     repaintSleeve();
     if (!m_motion.isMoving())
-        m_frameTimer.stop();
+        m_frames.stop();
 }
 
 void FlyingSleeve::paintSleeve(QPainter &painter, qreal dpr)

@@ -2,12 +2,12 @@
 
 #include "core/Clock.h"
 #include "model/Navigation.h"
+#include "paint/FrameClock.h"
 #include "playback/Turntable.h"
 #include "scenes/rooms/SleeveFlightMotion.h"
 #include "scenes/vinyl/CoverArt.h"
 #include "scenes/vinyl/Sleeve.h"
 
-#include <QTimer>
 #include <QWidget>
 
 namespace velloran {
@@ -29,7 +29,7 @@ public:
     bool isFlying() const { return m_flight.has_value(); }
     // One frame of the loop; the loop runs while the sleeve moves.
     void advanceFrame();
-    bool isStill() const { return !m_frameTimer.isActive(); }
+    bool isStill() const { return !m_frames.isRunning(); }
     void paintSleeve(QPainter &painter, qreal devicePixelRatio);
     // What the sleeve covers now, its shadow included, in the view's points.
     QRectF sleeveBounds() const;
@@ -38,7 +38,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double now() const;
     void followFlight(const std::optional<SleeveFlight> &flight);
     void apply(std::optional<Turntable::Incoming> incoming);
     void wake();
@@ -47,12 +46,11 @@ private:
     Navigation &m_navigation;
     Turntable &m_turntable;
     Clock &m_clock;
-    Instant m_epoch;
     std::optional<QUuid> m_flight;
     rooms::SleeveFlightMotion m_motion;
     CoverArt m_cover;
     SleeveRenderer m_sleeve;
-    QTimer m_frameTimer;
+    FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
     QRectF m_painted;
 };
 

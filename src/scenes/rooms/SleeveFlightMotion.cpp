@@ -40,7 +40,7 @@ void SleeveFlightMotion::start(const QRectF &from)
     m_pose = m_from = m_to = SleevePose{from, 0, 1};
     m_kind = Kind::still;
     m_spring.snapTo(1);
-    m_last.reset();
+    m_steps.reset();
 }
 
 void SleeveFlightMotion::hold(QSizeF view)
@@ -63,8 +63,7 @@ void SleeveFlightMotion::land(QSizeF view, double now)
 
 void SleeveFlightMotion::advance(double now)
 {
-    const double dt = m_last ? std::clamp(now - *m_last, 0.0, 0.05) : 0.0;
-    m_last = now;
+    const double dt = m_steps.step(now);
     switch (m_kind) {
     case Kind::still:
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "paint/FrameClock.h"
 #include "paint/Spring.h"
 
 #include <QEasingCurve>
@@ -57,7 +58,7 @@ private:
     SleevePose m_to;
     DampedSpring m_spring{holdResponse, holdDamping, 1};
     double m_start = 0;
-    std::optional<double> m_last;
+    FrameStepper m_steps;
 };
 
 } // namespace velloran::rooms

@@ -31,7 +31,6 @@ namespace {
 
 using shelf::WallLayout;
 
-constexpr int frameIntervalMs = 16;
 constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
 constexpr double coverRaise = 8;
@@ -89,7 +88,6 @@ QString toolTipText(const ShelfEntry &entry)
 ShelfView::ShelfView(Services services, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
-    , m_epoch(m_services.clock.now())
     , m_kind(storedShelfKind(m_services.settings))
     , m_sort(storedShelfSort(m_services.settings))
     , m_colours(m_services.store)
@@ -98,9 +96,6 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    m_frameTimer.setInterval(frameIntervalMs);
-    connect(&m_frameTimer, &QTimer::timeout, this, &ShelfView::advanceFrame);
 
     m_kindControl = new GlassSegments(kindOptions(), this);
     m_sortControl = new GlassSegments(sortOptions(), this);
@@ -129,10 +124,6 @@ ShelfView::ShelfView(Services services, QWidget *parent)
 
 ShelfView::~ShelfView() = default;
 
-double ShelfView::now() const
-{
-    return secondsBetween(m_epoch, m_services.clock.now());
-}
 
 QString ShelfView::shelvesIdentity() const
 {
@@ -208,8 +199,8 @@ void ShelfView::beginCrossFade()
         return;
     m_fadeFrom = renderFrame(devicePixelRatioF());
     m_fade.snapTo(0);
-    m_fade.setTarget(1, now());
-    wake();
+    m_fade.setTarget(1, m_frames.now());
+    m_frames.start();
 }
 
 QImage ShelfView::renderFrame(qreal dpr)
@@ -344,7 +335,7 @@ void ShelfView::setLift(std::unordered_map<qsizetype, Lift> &lifts, std::optiona
             it = lifts.emplace(*index, Lift{DampedSpring(response, 0.8), true}).first;
         it->second.spring.setTarget(1);
     }
-    wake();
+    m_frames.start();
 }
 
 double ShelfView::liftOf(const std::unordered_map<qsizetype, Lift> &lifts, qsizetype index) const
@@ -394,19 +385,9 @@ QString ShelfView::toolTipAt(QPointF point) const
 
 // The frame loop.
 
-void ShelfView::wake()
-{
-    if (!m_frameTimer.isActive()) {
-        m_lastFrame.reset();
-        m_frameTimer.start();
-    }
-}
-
 void ShelfView::advanceFrame()
 {
-    const double t = now();
-    const double dt = m_lastFrame ? std::clamp(t - *m_lastFrame, 0.0, 0.05) : 0.0;
-    m_lastFrame = t;
+    const auto [t, dt] = m_frames.next();
     bool moving = false;
     for (auto *lifts : {&m_spineLifts, &m_coverLifts}) {
         for (auto it = lifts->begin(); it != lifts->end();) {
@@ -425,7 +406,7 @@ void ShelfView::advanceFrame()
         m_fadeFrom = QImage();
     update();
     if (!moving && !fading)
-        m_frameTimer.stop();
+        m_frames.stop();
 }
 
 void ShelfView::settle()
@@ -438,7 +419,7 @@ void ShelfView::settle()
     }
     m_fade.snapTo(1);
     m_fadeFrom = QImage();
-    m_frameTimer.stop();
+    m_frames.stop();
     update();
 }
 
@@ -505,7 +486,7 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
     paintScrollIndicator(painter);
 
     if (!m_fadeFrom.isNull()) {
-        const double p = m_fade.value(now());
+        const double p = m_fade.value(m_frames.now());
         painter.save();
         painter.setOpacity(1 - p);
         painter.drawImage(exposed, m_fadeFrom, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "paint/FrameClock.h"
 #include "paint/RenderCache.h"
 #include "paint/Spring.h"
 #include "paint/Sprite.h"
@@ -16,7 +17,6 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -85,7 +85,7 @@ public:
 
     // One frame of the loop; `isStill` once nothing moves.
     void advanceFrame();
-    bool isStill() const { return !m_frameTimer.isActive(); }
+    bool isStill() const { return !m_frames.isRunning(); }
     // Jumps every animation to its end (for still pictures).
     void settle();
 
@@ -125,8 +125,6 @@ private:
         bool target = false;
     };
 
-    double now() const;
-    void wake();
     void rebuild();
     void relayout();
     void beginCrossFade();
@@ -150,7 +148,6 @@ private:
     QImage renderFrame(qreal dpr);
 
     Services m_services;
-    Instant m_epoch;
     ShelfKind m_kind;
     ShelfSort m_sort;
     int m_colourPass = 0;
@@ -167,8 +164,7 @@ private:
     GlassSegments *m_sortControl = nullptr;
 
     // Motion.
-    QTimer m_frameTimer;
-    std::optional<double> m_lastFrame;
+    FrameSubscription m_frames{*this, m_services.clock, [this] { advanceFrame(); }};
     std::unordered_map<qsizetype, Lift> m_spineLifts;
     std::unordered_map<qsizetype, Lift> m_coverLifts;
     std::optional<qsizetype> m_hoveredSpine;

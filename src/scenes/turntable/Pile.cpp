@@ -205,8 +205,7 @@ QCoro::Task<> Pile::fetchAndPlace(ShelfEntry entry)
 
 bool Pile::advance(double seconds)
 {
-    const double dt = m_last ? std::clamp(seconds - *m_last, 0.0, 0.05) : 0.0;
-    m_last = seconds;
+    const double dt = m_steps.step(seconds);
     for (auto &s : m_sleeves) {
         s->x.advance(dt);
         s->y.advance(dt);

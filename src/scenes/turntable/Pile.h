@@ -1,6 +1,7 @@
 #pragma once
 
 #include "artwork/ArtworkLoader.h"
+#include "paint/FrameClock.h"
 #include "paint/Spring.h"
 #include "paint/Sprite.h"
 #include "scenes/turntable/PileLayout.h"
@@ -73,7 +74,7 @@ private:
     QList<ShelfEntry> m_visible;
     pile::Hover m_hover;
     std::vector<std::unique_ptr<Sleeve>> m_sleeves;
-    std::optional<double> m_last;
+    FrameStepper m_steps;
     std::optional<QString> m_pointerOver;
     RenderCache<NoKey, Sprite> m_edges;
 };

@@ -26,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int frameIntervalMs = 16;
 constexpr double flipPerspective = 1400;
 constexpr double nearShadowRadius = 4;
 constexpr double farShadowRadius = 14;
@@ -56,7 +55,6 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     , m_controller(turntable.controller())
     , m_library(library)
     , m_clock(clock)
-    , m_epoch(clock.now())
     , m_pile(library, turntable, store)
     , m_sleeveArt(700, store)
     , m_sleeveTween(Turntable::sleeveAwaySeconds, timing::easeInOut(), 1)
@@ -67,9 +65,6 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    m_frameTimer.setInterval(frameIntervalMs);
-    connect(&m_frameTimer, &QTimer::timeout, this, &TabletopStage::advanceFrame);
 
     // Any change of the deck or of what plays may start motion; the frame loop then runs
     // until everything is at rest again.
@@ -78,7 +73,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     connect(&m_turntable, &Turntable::flippingChanged, this, &TabletopStage::followFlipping);
     connect(&m_turntable, &Turntable::recordChanged, this, &TabletopStage::followRecord);
     connect(&m_turntable, &Turntable::sleeveAwayChanged, this, [this] {
-        const double t = now();
+        const double t = m_frames.now();
         const double progress = m_sleeveTween.value(t);
         m_sleeveFrom = SleeveLook::mix(m_sleeveFrom, m_sleeveTo, progress);
         m_sleeveTo = SleeveLook::of(m_turntable.sleeveAway(), m_turntable.sleeveArriving(), m_turntable.sleeveEmpty());
@@ -87,11 +82,11 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     });
     connect(&m_turntable, &Turntable::powerChanged, this, [this](bool on) {
         m_knob.setPower(on);
-        m_powerLamp.setTarget(on ? 1 : 0, now());
+        m_powerLamp.setTarget(on ? 1 : 0, m_frames.now());
     });
     connect(&m_turntable, &Turntable::targetLightChanged, this, [this](bool on) {
-        m_targetLight.setTarget(on ? 1 : 0, now());
-        m_targetGlow.setTarget(on ? 1 : 0, now());
+        m_targetLight.setTarget(on ? 1 : 0, m_frames.now());
+        m_targetGlow.setTarget(on ? 1 : 0, m_frames.now());
     });
     connect(&m_pile, &Pile::changed, this, [this] {
         invalidateBack();
@@ -104,7 +99,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     if (m_turntable.flipping())
         m_flipStart = m_clock.now();
     followRecord();
-    m_frameTimer.start();
+    m_frames.start();
 }
 
 TabletopStage::~TabletopStage() = default;
@@ -116,7 +111,7 @@ void TabletopStage::prepareDrawings(QSize windowSize, qreal dpr)
     const StageFit fit = StageFit::fit(windowSize);
     const qreal sprites = spritePixelRatio(dpr, fit.scale);
     const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
-    const QList<DeckFrameState> frames = DeckDrawings::likelyFrames(liveState(now(), pose));
+    const QList<DeckFrameState> frames = DeckDrawings::likelyFrames(liveState(m_frames.now(), pose));
     // The worker starts from a copy of what is drawn already (images are shared, not copied)
     // and touches nothing of this stage.
     auto make = [drawings = m_drawings, windowSize, fit, dpr, sprites, frames]() mutable {
@@ -183,11 +178,6 @@ const TabletopStage::DiscShadows &TabletopStage::discShadows(Drawings &drawings,
     });
 }
 
-double TabletopStage::now() const
-{
-    return secondsBetween(m_epoch, m_clock.now());
-}
-
 void TabletopStage::wakeFromModel()
 {
     wake();
@@ -196,8 +186,7 @@ void TabletopStage::wakeFromModel()
 void TabletopStage::wake()
 {
     m_still = false;
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
+    m_frames.start();
 }
 
 void TabletopStage::followFlipping(bool flipping)
@@ -224,10 +213,8 @@ bool TabletopStage::animationsRunning(double t) const
 void TabletopStage::advanceFrame()
 {
     takePreparedDrawings(false);
-    const double t = now();
-    ++m_frames;
-    const double dt = m_lastFrame ? std::clamp(t - *m_lastFrame, 0.0, DeckMotion::maxFrameTime) : 0.0;
-    m_lastFrame = t;
+    const auto [t, dt] = m_frames.next();
+    ++m_frameCount;
 
     m_motion.step(t, deckInputs(DeckSnapshot::of(m_turntable, m_clock.now())));
     m_knob.advance(dt);
@@ -262,10 +249,10 @@ void TabletopStage::advanceFrame()
 void TabletopStage::confirmStill()
 {
     m_stillCheckPosted = false;
-    if (m_motion.isMoving() || m_turntable.flipping() || animationsRunning(now()))
+    if (m_motion.isMoving() || m_turntable.flipping() || animationsRunning(m_frames.now()))
         return;
     m_still = true;
-    m_frameTimer.stop();
+    m_frames.stop();
 }
 
 void TabletopStage::invalidateBack()
@@ -479,7 +466,7 @@ DeckFrameState TabletopStage::liveState(double t, const std::optional<StageDiscP
 void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *exposed)
 {
     takePreparedDrawings(!m_drawnRatio);
-    const double t = now();
+    const double t = m_frames.now();
     const qreal sprites = spriteRatio(dpr);
     m_drawnRatio = sprites;
     m_drawnForRatio = dpr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "paint/FrameClock.h"
 #include "paint/Sprite.h"
 #include "scenes/deck/DeckDrawings.h"
 #include "scenes/deck/DeckFrame.h"
@@ -17,7 +18,6 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -50,7 +50,7 @@ public:
     Pile &pile() { return m_pile; }
     // The frame loop is paused: the deck is at rest.
     bool isStill() const { return m_still; }
-    int frameCount() const { return m_frames; }
+    int frameCount() const { return m_frameCount; }
 
     // One frame of the loop: aim and step the deck's motion, move the animations, redraw.
     void advanceFrame();
@@ -94,7 +94,6 @@ private Q_SLOTS:
     void wakeFromModel();
 
 private:
-    double now() const;
     void wake();
     void confirmStill();
     bool animationsRunning(double t) const;
@@ -128,14 +127,13 @@ private:
     PlaybackController &m_controller;
     LibraryAccess &m_library;
     Clock &m_clock;
-    Instant m_epoch;
 
     StageFit m_fit;
     DeckMotion m_motion;
     bool m_still = false;
     bool m_stillCheckPosted = false;
-    QTimer m_frameTimer;
-    int m_frames = 0;
+    FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
+    int m_frameCount = 0;
     std::optional<Instant> m_flipStart;
 
     // Drawings. Those that do not depend on the record can be made ahead, off the main thread.
@@ -185,7 +183,6 @@ private:
     Tween m_targetLight;
     Tween m_targetGlow;
     PowerKnobMotion m_knob;
-    std::optional<double> m_lastFrame;
     // What the last frame showed of the live layer, and whether the whole stage was redrawn.
     std::optional<DeckFrameState> m_shown;
     bool m_shownWhole = true;

@@ -131,10 +131,6 @@ TurntableScreen::TurntableScreen(Turntable &turntable, LibraryAccess &library, C
     // The pill follows its line at every change: a longer time, a new title.
     connect(m_readout, &Readout::sizeHintChanged, this, &TurntableScreen::placeReadout);
 
-    m_drawerTimer.setInterval(16);
-    m_drawerTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_drawerTimer, &QTimer::timeout, this, &TurntableScreen::stepDrawer);
-
     m_shift.snapTo(drawerWidth() + 40);
     followDrawer(false);
 }
@@ -151,20 +147,16 @@ void TurntableScreen::followDrawer(bool open)
     m_tab->setVisible(!open);
     m_sleeveBack->setOpen(open);
     m_shift.setTarget(open ? 0 : drawerWidth() + 40);
-    m_lastDrawerStep = m_clock.now();
-    if (!m_drawerTimer.isActive())
-        m_drawerTimer.start();
+    m_drawerFrames.startFromNow();
     m_panel->setVisible(true);
 }
 
 void TurntableScreen::stepDrawer()
 {
-    const Instant now = m_clock.now();
-    m_shift.advance(std::clamp(secondsBetween(m_lastDrawerStep, now), 0.0, 0.05));
-    m_lastDrawerStep = now;
+    m_shift.advance(m_drawerFrames.next().step);
     if (m_shift.isSettled(0.25)) {
         m_shift.snapTo(m_shift.target());
-        m_drawerTimer.stop();
+        m_drawerFrames.stop();
     }
     layoutOverlays();
 }
@@ -172,7 +164,7 @@ void TurntableScreen::stepDrawer()
 void TurntableScreen::settleDrawer()
 {
     m_shift.snapTo(m_shift.target());
-    m_drawerTimer.stop();
+    m_drawerFrames.stop();
     layoutOverlays();
 }
 

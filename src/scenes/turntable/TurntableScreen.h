@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "paint/FrameClock.h"
 #include "paint/Spring.h"
 
-#include <QTimer>
 #include <QWidget>
 
 namespace velloran {
@@ -74,8 +74,7 @@ private:
     SleeveBack *m_sleeveBack;
     Drawer *m_drawer;
     DampedSpring m_shift{0.45, 0.9};
-    QTimer m_drawerTimer;
-    Instant m_lastDrawerStep;
+    FrameSubscription m_drawerFrames{*this, m_clock, [this] { stepDrawer(); }};
     QRect m_readoutKeepsClearOf;
 };
 
