@@ -12,7 +12,7 @@
 #include "model/SupportDirectory.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
-#include "scenes/sleeveback/SleeveBackParts.h"
+#include "controls/PillButton.h"
 #include "scenes/turntable/TurntableScreen.h"
 #include "shell/LoginView.h"
 #include "shell/RootView.h"

@@ -2,15 +2,15 @@
 
 #include "artwork/ArtworkLoader.h"
 #include "artwork/CoverPainting.h"
+#include "controls/PillButton.h"
+#include "controls/SegmentedControl.h"
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
-#include "scenes/browse/GlassSegments.h"
 #include "scenes/crate/CardOcclusion.h"
 #include "scenes/crate/CrateDrawing.h"
 #include "scenes/crate/RowProjection.h"
 #include "scenes/crate/ScrollWheel.h"
 #include "model/LibraryAccess.h"
-#include "scenes/sleeveback/SleeveBackParts.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -50,7 +50,7 @@ bool liesForward(const CardPose &pose)
     return pose.tilt < -30;
 }
 
-QList<GlassSegments::Option> kindOptions()
+QList<SegmentedControl::Option> kindOptions()
 {
     return {{u"All"_s, rawValue(ShelfKind::all)},
             {u"Albums"_s, rawValue(ShelfKind::album)},
@@ -68,10 +68,10 @@ CratesView::CratesView(Services services, QWidget *parent)
     , m_store(services.store)
     , m_kind(storedShelfKind(m_settings))
     , m_pullButton(new PillButton(u"Pull it out"_s, true, this))
-    , m_kindControl(new GlassSegments(kindOptions(), this))
+    , m_kindControl(new SegmentedControl(SegmentLook::glassPlate(), kindOptions(), this))
 {
     m_kindControl->setSelection(rawValue(m_kind));
-    connect(m_kindControl, &GlassSegments::selectionChanged, this, [this](const QString &value) {
+    connect(m_kindControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {
         if (const std::optional<ShelfKind> kind = shelfKindFromRawValue(value))
             setKind(*kind);
     });

@@ -26,7 +26,7 @@ namespace velloran {
 
 class ArtworkLoader;
 class ArtworkStore;
-class GlassSegments;
+class SegmentedControl;
 class LibraryAccess;
 class PillButton;
 
@@ -72,7 +72,7 @@ public:
     // What the pull-out's close action does: the record goes back, the pull-out fades away.
     void closePullOut();
     PullOut *pullOut() const { return m_pullOut; }
-    GlassSegments &kindControl() const { return *m_kindControl; }
+    SegmentedControl &kindControl() const { return *m_kindControl; }
     PillButton &pullButton() const { return *m_pullButton; }
 
     // The card shown at a point, topmost first.
@@ -163,7 +163,7 @@ private:
     QHash<QString, ArtworkLoader *> m_loaders;
 
     PillButton *m_pullButton;
-    GlassSegments *m_kindControl;
+    SegmentedControl *m_kindControl;
     QPointer<PullOut> m_pullOut;
     std::unique_ptr<crate::ScrollWheel> m_wheel;
 

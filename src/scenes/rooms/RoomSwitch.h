@@ -1,18 +1,16 @@
 #pragma once
 
+#include "controls/SegmentedControl.h"
 #include "model/Navigation.h"
 
 #include <QList>
 #include <QRectF>
-#include <QWidget>
-
-#include <optional>
 
 namespace velloran {
 
-// The three rooms' switch on its glass plate: "Shelf", "Crates", "Turntable". Pressing one
+// The three rooms' switch on its glass plate: "Shelf", "Crates", "Turntable". Choosing one
 // shows its room at once; the current one is lit.
-class RoomSwitch : public QWidget {
+class RoomSwitch : public SegmentedControl {
     Q_OBJECT
 
 public:
@@ -25,24 +23,12 @@ public:
     explicit RoomSwitch(Navigation &navigation, QWidget *parent = nullptr);
 
     // Each room's button, in the switch's points.
-    QRectF buttonRect(qsizetype index) const { return m_buttons.value(index); }
-    QSize sizeHint() const override { return m_size; }
-    // Draws the switch with its top-left corner at the origin.
-    void paintSwitch(QPainter &painter) const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    QRectF buttonRect(qsizetype index) const { return segmentRect(index); }
 
 private:
-    std::optional<qsizetype> buttonAt(QPointF point) const;
+    void followScreen();
 
     Navigation &m_navigation;
-    QList<QRectF> m_buttons;
-    QSize m_size;
-    std::optional<qsizetype> m_hovered;
 };
 
 } // namespace velloran

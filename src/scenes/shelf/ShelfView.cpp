@@ -1,12 +1,12 @@
 #include "scenes/shelf/ShelfView.h"
 
 #include "artwork/ArtworkStore.h"
+#include "controls/SegmentedControl.h"
 #include "model/PlayHistory.h"
 #include "paint/DrawingThread.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
-#include "scenes/browse/GlassSegments.h"
 #include "model/LibraryAccess.h"
 
 #include <QCoroFuture>
@@ -54,14 +54,14 @@ QFont captionFont()
     return f;
 }
 
-QList<GlassSegments::Option> kindOptions()
+QList<SegmentedControl::Option> kindOptions()
 {
     return {{u"All"_s, rawValue(ShelfKind::all)},
             {u"Albums"_s, rawValue(ShelfKind::album)},
             {u"Playlists"_s, rawValue(ShelfKind::playlist)}};
 }
 
-QList<GlassSegments::Option> sortOptions()
+QList<SegmentedControl::Option> sortOptions()
 {
     return {{u"Recent"_s, rawValue(ShelfSort::recent)},
             {u"Artist"_s, rawValue(ShelfSort::artist)},
@@ -97,15 +97,15 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_kindControl = new GlassSegments(kindOptions(), this);
-    m_sortControl = new GlassSegments(sortOptions(), this);
+    m_kindControl = new SegmentedControl(SegmentLook::glassPlate(), kindOptions(), this);
+    m_sortControl = new SegmentedControl(SegmentLook::glassPlate(), sortOptions(), this);
     m_kindControl->setSelection(rawValue(m_kind));
     m_sortControl->setSelection(rawValue(m_sort));
-    connect(m_kindControl, &GlassSegments::selectionChanged, this, [this](const QString &value) {
+    connect(m_kindControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {
         if (const auto kind = shelfKindFromRawValue(value))
             setKind(*kind);
     });
-    connect(m_sortControl, &GlassSegments::selectionChanged, this, [this](const QString &value) {
+    connect(m_sortControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {
         if (const auto sort = shelfSortFromRawValue(value))
             setSort(*sort);
     });

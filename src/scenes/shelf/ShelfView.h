@@ -29,7 +29,7 @@ class QSettings;
 namespace velloran {
 
 class ArtworkStore;
-class GlassSegments;
+class SegmentedControl;
 class LibraryAccess;
 class PlayHistory;
 
@@ -160,8 +160,8 @@ private:
     double m_scroll = 0;
 
     shelf::CoverColours m_colours;
-    GlassSegments *m_kindControl = nullptr;
-    GlassSegments *m_sortControl = nullptr;
+    SegmentedControl *m_kindControl = nullptr;
+    SegmentedControl *m_sortControl = nullptr;
 
     // Motion.
     FrameSubscription m_frames{*this, m_services.clock, [this] { advanceFrame(); }};

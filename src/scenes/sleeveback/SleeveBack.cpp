@@ -2,6 +2,10 @@
 
 #include "artwork/ArtworkImage.h"
 #include "artwork/CoverPainting.h"
+#include "controls/GlassIconButton.h"
+#include "controls/PillButton.h"
+#include "controls/RowButton.h"
+#include "controls/SegmentedControl.h"
 #include "core/ConnectEach.h"
 #include "model/LibraryAccess.h"
 #include "paint/Fonts.h"
@@ -390,10 +394,11 @@ void SleeveBack::buildRecordFace(QVBoxLayout *layout)
     line->setSpacing(10);
     line->addWidget(panelLabel(u"At the end of a side"_s, fonts::font(fonts::sans(), 13), panel::dim(), ending));
     line->addStretch(1);
-    auto *choice = new Segmented({u"Stop"_s, u"Flip"_s}, m_controller.autoFlip() ? 1 : 0, ending);
+    auto *choice = new SegmentedControl(SegmentLook::panel(), {{u"Stop"_s, u"stop"_s}, {u"Flip"_s, u"flip"_s}}, ending);
+    choice->setSelectedIndex(m_controller.autoFlip() ? 1 : 0);
     choice->setObjectName(u"end-of-side"_s);
     QPointer<PlaybackController> controller(&m_controller);
-    connect(choice, &Segmented::chosen, choice, [controller](int index) {
+    connect(choice, &SegmentedControl::indexChosen, choice, [controller](qsizetype index) {
         if (controller)
             controller->setAutoFlip(index == 1);
     });

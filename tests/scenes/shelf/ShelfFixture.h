@@ -5,7 +5,7 @@
 
 #include "core/ManualClock.h"
 
-#include "scenes/browse/GlassSegments.h"
+#include "controls/SegmentedControl.h"
 #include "scenes/shelf/ShelfView.h"
 
 #include <QDir>
@@ -83,13 +83,14 @@ inline QImage drawShelfView(ShelfView &view, qreal dpr)
     image.setDevicePixelRatio(dpr);
     QPainter p(&image);
     view.paintWall(p, dpr, view.rect());
-    for (GlassSegments *control : view.findChildren<GlassSegments *>()) {
+    for (SegmentedControl *control : view.findChildren<SegmentedControl *>()) {
         p.save();
         p.translate(control->pos());
         QList<QString> titles;
         for (const auto &option : control->options())
             titles.append(option.title);
-        GlassSegments::paint(p, GlassSegments::layoutFor(titles), control->options(), control->selection());
+        SegmentedControl::paint(p, control->look(), SegmentedControl::layoutFor(control->look(), titles), titles,
+                                control->selectedIndex());
         p.restore();
     }
     if (PullOut *pullOut = view.pullOut())

@@ -9,7 +9,7 @@
 #include "core/ManualClock.h"
 #include "model/PlayHistory.h"
 #include "paint/DrawingThread.h"
-#include "scenes/browse/GlassSegments.h"
+#include "controls/SegmentedControl.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -85,7 +85,7 @@ TEST_F(ShelfViewTest, SettingsLastAcrossARestart)
     auto again = makeView();
     EXPECT_EQ(again->kind(), ShelfKind::playlist);
     EXPECT_EQ(again->sort(), ShelfSort::year);
-    const auto controls = again->findChildren<GlassSegments *>();
+    const auto controls = again->findChildren<SegmentedControl *>();
     ASSERT_EQ(controls.size(), 2);
     EXPECT_EQ(controls[0]->selection(), u"playlist"_s);
     EXPECT_EQ(controls[1]->selection(), u"year"_s);

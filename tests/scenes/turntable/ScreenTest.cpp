@@ -6,6 +6,8 @@
 #include "scenes/deck/DeckGeometry.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
+#include "controls/PillButton.h"
+#include "controls/RowButton.h"
 #include "scenes/sleeveback/SleeveBackParts.h"
 #include "scenes/turntable/OakTable.h"
 #include "scenes/turntable/PileLayout.h"
