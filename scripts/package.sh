@@ -36,10 +36,15 @@ mkdir -p "$stage"
 git ls-files -z --cached --others --exclude-standard |
   tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$stage"
 
-# debhelper gives the build a home folder of its own; the compiler cache stays the user's.
+# debhelper gives the build a home folder of its own; the compiler cache and its settings
+# stay the user's.
 if command -v ccache >/dev/null; then
-  CCACHE_DIR=${CCACHE_DIR:-$(ccache --get-config cache_dir)}
-  export CCACHE_DIR
+  cache=$(ccache --show-stats --verbose)
+  cache_dir=$(sed -n 's/^Cache directory: *//p' <<<"$cache")
+  cache_config=$(sed -n 's/^Config file: *//p' <<<"$cache")
+  if [ -n "$cache_dir" ] && [ -n "$cache_config" ]; then
+    export CCACHE_DIR=$cache_dir CCACHE_CONFIGPATH=$cache_config
+  fi
 fi
 
 (cd "$stage" && dpkg-buildpackage --build=binary --no-sign -j"$jobs")

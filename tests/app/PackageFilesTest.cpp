@@ -96,7 +96,7 @@ TEST(PackageFiles, ChangelogAndReleasesNameTheProgramsVersion)
     const QRegularExpressionMatch top =
         QRegularExpression(u"^velloran \\(([^)]+)\\)"_s).match(readText(u"debian/changelog"_s));
     ASSERT_TRUE(top.hasMatch()) << "debian/changelog does not start with an entry of velloran";
-    EXPECT_EQ(top.captured(1), version);
+    EXPECT_EQ(top.captured(1).toStdString(), version.toStdString());
 
     // AppStream lists the releases newest first.
     QFile metainfo(sourcePath(u"resources/app.velloran.Velloran.metainfo.xml"_s));
@@ -108,5 +108,5 @@ TEST(PackageFiles, ChangelogAndReleasesNameTheProgramsVersion)
             newest = xml.attributes().value("version"_L1).toString();
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(newest, version);
+    EXPECT_EQ(newest.toStdString(), version.toStdString());
 }
