@@ -18,8 +18,8 @@ packages=(
   libglib2.0-bin dbus-bin
   # the plain desktop's URL opener, which the login's redirect goes through
   xdg-utils
-  # fonts and desktop metadata
-  woff2 appstream desktop-file-utils
+  # fonts, desktop metadata and the manual page
+  woff2 appstream desktop-file-utils man-db
 )
 
 missing=()

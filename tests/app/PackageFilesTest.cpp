@@ -1,0 +1,112 @@
+// The files an installation ships beside the program say what the program does: the manual
+// page covers its command line and the environment it reads, and the package's changelog
+// and the AppStream releases name the version the program reports.
+
+#include "app/CommandLine.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+using namespace velloran;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sourcePath(const QString &relative)
+{
+    return QStringLiteral(VELLORAN_SOURCE_DIR) + u'/' + relative;
+}
+
+QString readText(const QString &relative)
+{
+    QFile file(sourcePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QSet<QString> matches(const QString &text, const QRegularExpression &pattern)
+{
+    QSet<QString> found;
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(text))
+        found.insert(match.captured(1));
+    return found;
+}
+
+// One section of the manual page (".SH NAME" up to the next ".SH") as a reader sees its
+// words: roff writes a hyphen-minus as "\-".
+QString manualPageSection(const QString &name)
+{
+    const QString page = readText(u"resources/velloran.1"_s).replace(u"\\-"_s, u"-"_s);
+    const qsizetype start = page.indexOf(u"\n.SH "_s + name + u'\n');
+    if (start < 0)
+        return {};
+    const qsizetype end = page.indexOf(u"\n.SH "_s, start + 1);
+    return page.mid(start, end < 0 ? -1 : end - start);
+}
+
+const QRegularExpression optionPattern(u"(?<![\\w-])(--?[a-z][a-z-]*)"_s);
+const QRegularExpression variablePattern(u"\\b(VELLORAN_[A-Z_]+)\\b"_s);
+
+} // namespace
+
+TEST(PackageFiles, ManualPageDescribesWhatHelpLists)
+{
+    const QString help = CommandLine::helpText();
+    const QSet<QString> options = matches(help, optionPattern);
+    const QSet<QString> variables = matches(help, variablePattern);
+    // Read back from the help's own words, so a change of its layout cannot empty the check.
+    ASSERT_TRUE(options.contains(u"--check-playback"_s) && options.contains(u"-h"_s));
+    ASSERT_TRUE(variables.contains(u"VELLORAN_CLIENT_ID"_s));
+
+    const QSet<QString> described = matches(manualPageSection(u"OPTIONS"_s), optionPattern);
+    for (const QString &option : options)
+        EXPECT_TRUE(described.contains(option)) << "OPTIONS in the manual page lacks " << option.toStdString();
+    const QSet<QString> environment = matches(manualPageSection(u"ENVIRONMENT"_s), variablePattern);
+    for (const QString &variable : variables)
+        EXPECT_TRUE(environment.contains(variable)) << "ENVIRONMENT in the manual page lacks " << variable.toStdString();
+}
+
+TEST(PackageFiles, ManualPageDescribesEveryVariableTheProgramReads)
+{
+    QSet<QString> read;
+    QDirIterator sources(sourcePath(u"src"_s), {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        read.unite(matches(QString::fromUtf8(file.readAll()), QRegularExpression(u"\"(VELLORAN_[A-Z_]+)\""_s)));
+    }
+    ASSERT_TRUE(read.contains(u"VELLORAN_WIDEVINE_PATH"_s));
+
+    const QSet<QString> environment = matches(manualPageSection(u"ENVIRONMENT"_s), variablePattern);
+    for (const QString &variable : read)
+        EXPECT_TRUE(environment.contains(variable)) << "ENVIRONMENT in the manual page lacks " << variable.toStdString();
+}
+
+TEST(PackageFiles, ChangelogAndReleasesNameTheProgramsVersion)
+{
+    const QString version = QStringLiteral(VELLORAN_VERSION);
+
+    // The changelog's first line: "velloran (<version>) <distribution>; urgency=...".
+    const QRegularExpressionMatch top =
+        QRegularExpression(u"^velloran \\(([^)]+)\\)"_s).match(readText(u"debian/changelog"_s));
+    ASSERT_TRUE(top.hasMatch()) << "debian/changelog does not start with an entry of velloran";
+    EXPECT_EQ(top.captured(1).toStdString(), version.toStdString());
+
+    // AppStream lists the releases newest first.
+    QFile metainfo(sourcePath(u"resources/app.velloran.Velloran.metainfo.xml"_s));
+    ASSERT_TRUE(metainfo.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&metainfo);
+    QString newest;
+    while (newest.isEmpty() && !xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == "release"_L1)
+            newest = xml.attributes().value("version"_L1).toString();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(newest.toStdString(), version.toStdString());
+}
