@@ -3,13 +3,13 @@
 #include "artwork/ArtworkDecoding.h"
 #include "core/Json.h"
 #include "model/AtomicFile.h"
+#include "model/CoverFileName.h"
 #include "model/RegularFile.h"
 #include "model/SupportDirectory.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -102,8 +102,7 @@ QString ArtworkStore::imageKey(int pixels, const QUrl &url)
 
 QString ArtworkStore::cacheFileName(const QUrl &url)
 {
-    const QByteArray digest = QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.toHex().left(32));
+    return coverFileName(url);
 }
 
 QString ArtworkStore::artworkDirectory()

@@ -1,13 +1,13 @@
 #include "nowplaying/NowPlaying.h"
 
 #include "model/AtomicFile.h"
+#include "model/CoverFileName.h"
 #include "model/RegularFile.h"
 #include "nowplaying/MprisAdaptors.h"
 #include "playback/PlaybackLogging.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
-#include <QCryptographicHash>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
@@ -36,14 +36,6 @@ QString pathElement(const QString &text)
     static const QRegularExpression invalid(u"[^A-Za-z0-9_]"_s);
     QString element = QString(text).replace(invalid, u"_"_s);
     return element.isEmpty() ? u"_"_s : element;
-}
-
-// The artwork cache's name for a URL's bytes: never a part of the URL itself.
-QString coverFileName(const QUrl &url)
-{
-    const QByteArray digest =
-        QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.toHex().left(32));
 }
 
 bool isImage(const QByteArray &bytes)

@@ -53,10 +53,20 @@ QString owningFolder(const QList<Layer> &layers, const QString &file)
     return owner;
 }
 
-QList<Violation> findViolations(const QList<Layer> &layers, const QHash<QString, QString> &sources)
+namespace {
+
+const QRegularExpression &includeLine()
 {
     static const QRegularExpression include(uR"re(^\s*#\s*include\s*"([^"]+)")re"_s,
                                             QRegularExpression::MultilineOption);
+    return include;
+}
+
+} // namespace
+
+QList<Violation> findViolations(const QList<Layer> &layers, const QHash<QString, QString> &sources)
+{
+    const QRegularExpression &include = includeLine();
     QHash<QString, const Layer *> byFolder;
     for (const Layer &layer : layers)
         byFolder.insert(layer.folder, &layer);
@@ -76,6 +86,53 @@ QList<Violation> findViolations(const QList<Layer> &layers, const QHash<QString,
                 continue;
             if (owner.isEmpty() || !byFolder.value(owner)->mayUse.contains(target))
                 violations.append({file, included});
+        }
+    }
+    return violations;
+}
+
+QList<UnusedPermission> findUnusedPermissions(const QList<Layer> &layers, const QHash<QString, QString> &sources)
+{
+    QHash<QString, QSet<QString>> used;
+    for (auto file = sources.cbegin(); file != sources.cend(); ++file) {
+        const QString owner = owningFolder(layers, file.key());
+        auto it = includeLine().globalMatch(file.value());
+        while (it.hasNext()) {
+            const QString target = owningFolder(layers, it.next().captured(1));
+            if (!target.isEmpty() && target != owner)
+                used[owner].insert(target);
+        }
+    }
+    QList<UnusedPermission> unused;
+    for (const Layer &layer : layers) {
+        QStringList allowed(layer.mayUse.cbegin(), layer.mayUse.cend());
+        std::sort(allowed.begin(), allowed.end());
+        for (const QString &folder : allowed)
+            if (!used.value(layer.folder).contains(folder))
+                unused.append({layer.folder, folder});
+    }
+    return unused;
+}
+
+QList<LinkViolation> findLinkViolations(const QList<Layer> &layers, const QHash<QString, QString> &cmakeFiles)
+{
+    static const QRegularExpression libraryName(uR"re(\bvelloran_[a-z_]+\b)re"_s);
+    QHash<QString, QString> folderOfLibrary;
+    for (const Layer &layer : layers)
+        folderOfLibrary.insert(layer.library, layer.folder);
+    QList<LinkViolation> violations;
+    for (const Layer &layer : layers) {
+        QSet<QString> seen;
+        auto it = libraryName.globalMatch(cmakeFiles.value(layer.folder));
+        while (it.hasNext()) {
+            const QString library = it.next().captured(0);
+            const QString folder = folderOfLibrary.value(library);
+            // Names that are no layer's library (the build's helpers and options) are not edges.
+            if (folder.isEmpty() || folder == layer.folder || seen.contains(library))
+                continue;
+            seen.insert(library);
+            if (!layer.mayUse.contains(folder))
+                violations.append({layer.folder, library});
         }
     }
     return violations;

@@ -34,6 +34,23 @@ QString owningFolder(const QList<Layer> &layers, const QString &file);
 // including file's folder may not use. `sources` maps paths under src/ to file contents.
 QList<Violation> findViolations(const QList<Layer> &layers, const QHash<QString, QString> &sources);
 
+// A folder the table lets a layer use that none of the layer's files includes.
+struct UnusedPermission {
+    QString folder;
+    QString unused;
+    bool operator==(const UnusedPermission &) const = default;
+};
+QList<UnusedPermission> findUnusedPermissions(const QList<Layer> &layers, const QHash<QString, QString> &sources);
+
+// A library of the table that a folder's CMakeLists.txt links although the folder may not
+// use it. `cmakeFiles` maps folders under src/ to the text of their CMakeLists.txt.
+struct LinkViolation {
+    QString folder;
+    QString library;
+    bool operator==(const LinkViolation &) const = default;
+};
+QList<LinkViolation> findLinkViolations(const QList<Layer> &layers, const QHash<QString, QString> &cmakeFiles);
+
 // The folders of the table that take part in a cycle of "may use".
 QStringList foldersInCycles(const QList<Layer> &layers);
 

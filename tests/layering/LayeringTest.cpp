@@ -68,6 +68,29 @@ TEST(LayerTable, ReportsIncludesAgainstTheDirection)
     EXPECT_EQ(findViolations(layers, sources), expected);
 }
 
+TEST(LayerTable, ReportsPermissionsNoIncludeUsesAndLinksTheTableForbids)
+{
+    const QList<Layer> layers = readLayerTable(table);
+    const QHash<QString, QString> sources{
+        {u"model/Record.cpp"_s, u"#include \"core/Clock.h\"\n"_s},
+        {u"scenes/deck/Tonearm.cpp"_s, u"#include \"model/Record.h\"\n"_s},
+        {u"scenes/deck/preview/Render.cpp"_s, u"#include \"scenes/deck/Tonearm.h\"\n"_s},
+    };
+    const QList<UnusedPermission> unused{
+        {u"scenes/deck"_s, u"core"_s},
+        {u"scenes/deck/preview"_s, u"core"_s},
+        {u"scenes/deck/preview"_s, u"model"_s},
+    };
+    EXPECT_EQ(findUnusedPermissions(layers, sources), unused);
+
+    const QHash<QString, QString> cmake{
+        {u"core"_s, u"velloran_library(velloran_core SOURCES Clock.cpp DEPENDS Qt6::Core)"_s},
+        {u"model"_s, u"velloran_library(velloran_model\n  DEPENDS velloran_core velloran_scene_deck velloran_options)"_s},
+        {u"scenes/deck/preview"_s, u"target_link_libraries(velloran-render-deck PRIVATE velloran_scene_deck)"_s},
+    };
+    EXPECT_EQ(findLinkViolations(layers, cmake), (QList<LinkViolation>{{u"model"_s, u"velloran_scene_deck"_s}}));
+}
+
 TEST(LayerTable, FindsCycles)
 {
     QList<Layer> layers = readLayerTable(table);
@@ -114,4 +137,20 @@ TEST(Layering, EveryIncludeFollowsTheTable)
     for (const Violation &violation : findViolations(layers, sources))
         ADD_FAILURE() << "src/" << violation.file.toStdString() << " includes " << violation.included.toStdString()
                       << ", which its layer may not use";
+    // A permission nothing uses is a door left open for the next include against the grain.
+    for (const UnusedPermission &unused : findUnusedPermissions(layers, sources))
+        ADD_FAILURE() << "src/" << unused.folder.toStdString() << " may use " << unused.unused.toStdString()
+                      << " but includes nothing of it";
+}
+
+TEST(Layering, EveryLinkFollowsTheTable)
+{
+    const QList<Layer> layers = projectLayers();
+    ASSERT_FALSE(layers.isEmpty());
+    QHash<QString, QString> cmake;
+    for (const Layer &layer : layers)
+        cmake.insert(layer.folder, readText(sourceDir() + u"/src/"_s + layer.folder + u"/CMakeLists.txt"_s));
+    for (const LinkViolation &violation : findLinkViolations(layers, cmake))
+        ADD_FAILURE() << "src/" << violation.folder.toStdString() << "/CMakeLists.txt links "
+                      << violation.library.toStdString() << ", which its layer may not use";
 }
