@@ -1,9 +1,13 @@
 #include "paint/RenderToolCommandLine.h"
 
+#include "paint/FontRegistration.h"
+
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -49,6 +53,22 @@ std::optional<QString> RenderToolCommandLine::outputFolder() const
         return std::nullopt;
     }
     return path;
+}
+
+int runRenderTool(int argc, char **argv, const QString &description,
+                  const std::function<int(const QString &folder)> &render)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const RenderToolCommandLine line = RenderToolCommandLine::parse(QCoreApplication::arguments(), description);
+    if (line.exitCode)
+        return *line.exitCode;
+    fonts::registerBundledFonts();
+    const std::optional<QString> folder = line.outputFolder();
+    if (!folder)
+        return 1;
+    return render(*folder);
 }
 
 } // namespace velloran

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 namespace velloran {
@@ -23,5 +25,11 @@ struct RenderToolCommandLine {
     // nothing (and why, printed) when it cannot be made.
     std::optional<QString> outputFolder() const;
 };
+
+// The whole start of a render tool: the offscreen platform, test-mode standard paths, the
+// application, the command line, the bundled fonts and the output folder; then `render`
+// draws into that folder and gives the exit code.
+int runRenderTool(int argc, char **argv, const QString &description,
+                  const std::function<int(const QString &folder)> &render);
 
 } // namespace velloran

@@ -19,19 +19,11 @@ using namespace velloran;
 using namespace velloran::test;
 using namespace Qt::StringLiterals;
 
-int main(int argc, char **argv)
+namespace {
+
+// Every drawing of the tool, into `folder`.
+int renderAll(const QString &folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const RenderToolCommandLine line = RenderToolCommandLine::parse(QCoreApplication::arguments(), u"Renders the crate at a record and at a divider into PNG files."_s);
-    if (line.exitCode)
-        return *line.exitCode;
-    fonts::registerBundledFonts();
-    const std::optional<QString> outputFolder = line.outputFolder();
-    if (!outputFolder)
-        return 1;
-    const QString &folder = *outputFolder;
     QTemporaryDir covers;
     CrateFixture fixture(covers.path());
     QTextStream out(stdout);
@@ -68,4 +60,10 @@ int main(int argc, char **argv)
         }
     }
     return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runRenderTool(argc, argv, u"Renders the crate at a record and at a divider into PNG files."_s, renderAll);
 }

@@ -151,16 +151,5 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const RenderToolCommandLine line = RenderToolCommandLine::parse(QCoreApplication::arguments(), description);
-    if (line.exitCode)
-        return *line.exitCode;
-    fonts::registerBundledFonts();
-    const std::optional<QString> outputFolder = line.outputFolder();
-    if (!outputFolder)
-        return 1;
-    const QString &folder = *outputFolder;
-    return renderAll(folder);
+    return runRenderTool(argc, argv, description, renderAll);
 }

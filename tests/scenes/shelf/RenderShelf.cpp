@@ -36,21 +36,9 @@ void waitFor(int ms, const std::function<bool()> &done = {})
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Every drawing of the tool, into `folder`.
+int renderAll(const QString &folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const RenderToolCommandLine line = RenderToolCommandLine::parse(QCoreApplication::arguments(), u"Renders the shelf wall and the pull-out in their main states into PNG files."_s);
-    if (line.exitCode)
-        return *line.exitCode;
-    fonts::registerBundledFonts();
-    const std::optional<QString> outputFolder = line.outputFolder();
-    if (!outputFolder)
-        return 1;
-    const QString &folder = *outputFolder;
     // A data folder of its own, so that no colours or history of an earlier run show.
     TemporaryHome home;
     QTemporaryDir covers;
@@ -154,4 +142,10 @@ int main(int argc, char **argv)
     }
     ArtworkStore::setShared(nullptr);
     return ok ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runRenderTool(argc, argv, u"Renders the shelf wall and the pull-out in their main states into PNG files."_s, renderAll);
 }

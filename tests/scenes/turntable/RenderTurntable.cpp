@@ -64,23 +64,9 @@ void waitForArtwork(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Every drawing of the tool, into `folder`.
+int renderAll(const QString &folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    const RenderToolCommandLine line = RenderToolCommandLine::parse(
-        QCoreApplication::arguments(), u"Renders the turntable screen in its main states into PNG files."_s);
-    if (line.exitCode)
-        return *line.exitCode;
-    fonts::registerBundledFonts();
-    const std::optional<QString> outputFolder = line.outputFolder();
-    if (!outputFolder)
-        return 1;
-    const QString &folder = *outputFolder;
-
     QTemporaryDir covers;
     const struct {
         QString id;
@@ -183,4 +169,10 @@ int main(int argc, char **argv)
     }
     ArtworkStore::setShared(nullptr);
     return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runRenderTool(argc, argv, u"Renders the turntable screen in its main states into PNG files."_s, renderAll);
 }

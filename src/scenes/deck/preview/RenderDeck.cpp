@@ -75,22 +75,9 @@ DeckMotion settle(const DeckInputs &inputs, double seconds)
     return motion;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Every drawing of the tool, into `folder`.
+int renderAll(const QString &folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const RenderToolCommandLine line = RenderToolCommandLine::parse(
-        QCoreApplication::arguments(), QStringLiteral("Renders the deck on its table in a few states into PNG files."));
-    if (line.exitCode)
-        return *line.exitCode;
-    fonts::registerBundledFonts();
-    const std::optional<QString> outputFolder = line.outputFolder();
-    if (!outputFolder)
-        return 1;
-    const QString &folder = *outputFolder;
-
     Stage stage;
     const QImage label = stage.cover;
     Record record;
@@ -197,4 +184,10 @@ int main(int argc, char **argv)
         out << path << '\n';
     }
     return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return runRenderTool(argc, argv, QStringLiteral("Renders the deck on its table in a few states into PNG files."), renderAll);
 }
