@@ -5,6 +5,7 @@
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
 #include "paint/PiecewiseStroke.h"
+#include "paint/SoftShadow.h"
 #include "paint/Sprite.h"
 
 #include <QLinearGradient>
@@ -20,6 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor pine{184, 134, 84};
+constexpr double dividerTab = 40; // the height of a divider's tab over its board
 
 // Long soft grain over a board, the same on every drawing for the same seed. Stroking the
 // grain is slow; each board's grain is drawn once into a texture kept by its seed and pixel
@@ -280,9 +282,16 @@ double tabPosition(const QString &title)
     return (title.front().unicode() - u'A') / 25.0;
 }
 
+Sprite paintDividerShadow(double size, qreal dpr)
+{
+    QPainterPath board;
+    board.addRoundedRect(QRectF(0, dividerTab, size, size - dividerTab), 2, 2);
+    return softShadow(board, 12, QColor(0, 0, 0, 102), {}, dpr);
+}
+
 QImage paintDividerCard(double size, const QString &title, qreal dpr)
 {
-    const double tabHeight = 40;
+    const double tabHeight = dividerTab;
     QImage image = makeCanvas({size, size}, dpr);
     QPainter p(&image);
     prepare(p);

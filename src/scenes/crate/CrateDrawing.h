@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ShelfEntry.h"
+#include "paint/Sprite.h"
 #include "scenes/crate/CrateGeometry.h"
 
 #include <QColor>
@@ -36,6 +37,8 @@ QImage paintFrontBoard(QSizeF size, const QString &section, const std::optional<
 QImage paintDividerCard(double size, const QString &title, qreal devicePixelRatio);
 // Where a divider's tab begins across the card, as a fraction of the free width.
 double tabPosition(const QString &title);
+// The soft shadow a divider's board (the card under its tab) casts all round, in card points.
+Sprite paintDividerShadow(double size, qreal devicePixelRatio);
 
 // A record's card of side `size`: its cover, as a sleeve of stiff board with a light edge.
 QImage paintRecordCard(double size, const ShelfEntry &entry, const std::optional<QImage> &artwork,

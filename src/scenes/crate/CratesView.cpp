@@ -356,6 +356,12 @@ const QImage &CratesView::frontImage(qreal dpr)
     return m_front;
 }
 
+const Sprite &CratesView::dividerShadow(qreal dpr)
+{
+    const double size = m_geometry.card;
+    return m_dividerShadow.get(size, dpr, [&] { return crate::paintDividerShadow(size, dpr); });
+}
+
 // Drawing.
 
 void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing, const QList<qsizetype> &forward,
@@ -372,11 +378,19 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         QRectF upright; // where a card standing upright is drawn
         std::optional<double> frontTop;
         QRectF band; // all it may show: above the card in front, when one hides its foot
+        const Sprite *shadow = nullptr; // a divider's, around its board
         QImage image;
         QRectF opaque; // in card points
         QRegion visible;
     };
     const bool moving = !m_progress.isSettled();
+    const Sprite &dividerShadow = this->dividerShadow(dpr);
+    const QRectF shadowRect(dividerShadow.origin, dividerShadow.logicalSize());
+    // Card points to the view for a card drawn into its upright rectangle.
+    const auto upright = [side](const QRectF &u, const QRectF &r) {
+        return QRectF(u.left() + r.left() / side * u.width(), u.top() + r.top() / side * u.height(),
+                      r.width() / side * u.width(), r.height() / side * u.height());
+    };
     std::vector<Placed> placed;
     placed.reserve(size_t(standing.size() + forward.size()));
     const auto place = [&](const QList<qsizetype> &cards) {
@@ -391,6 +405,8 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
             card.transform = m_geometry.cardTransform(pose);
             card.forward = liesForward(pose);
             card.quad = card.transform.map(QPolygonF(face));
+            if (m_items[i].isDivider())
+                card.shadow = &dividerShadow;
             if (!card.forward) {
                 // A card standing nearly upright tapers by a few percent at most: it is drawn
                 // into the upright rectangle its projection spans, a much cheaper drawing.
@@ -431,6 +447,9 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         card.opaque = image.opaque;
         card.band = card.frontTop ? QRectF(0, 0, width(), *card.frontTop + 1.5) : QRectF(rect());
         QRegion drawn = crate::pointsTouched((card.forward ? mine : card.upright) & card.band);
+        if (card.shadow)
+            drawn += crate::pointsTouched(
+                (card.forward ? card.transform.mapRect(shadowRect) : upright(card.upright, shadowRect)) & card.band);
         if (card.frontTop)
             drawn += crate::pointsTouched(frontShadowRect(mine, *card.frontTop));
         card.visible = (drawn & area) - covered;
@@ -440,10 +459,7 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         if (card.forward) {
             hides = crate::pointsInside(card.transform.map(QPolygonF(card.opaque)));
         } else {
-            const QRectF &u = card.upright;
-            const QRectF &o = card.opaque;
-            hides = crate::pointsInside(QRectF(u.left() + o.left() / side * u.width(), u.top() + o.top() / side * u.height(),
-                                               o.width() / side * u.width(), o.height() / side * u.height()));
+            hides = crate::pointsInside(upright(card.upright, card.opaque));
         }
         covered += hides & crate::pointsInside(card.band);
     }
@@ -474,14 +490,22 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
             // image is the most costly part of a frame, and motion hides the difference.
             painter.setRenderHint(QPainter::SmoothPixmapTransform, !moving);
             if (byRows) {
+                if (card.shadow)
+                    m_rowProjection.draw(painter, card.shadow->image,
+                                         QTransform::fromTranslate(shadowRect.left(), shadowRect.top()) * card.transform,
+                                         Qt::transparent, QRectF(part) & card.band);
                 m_rowProjection.draw(painter, card.image, card.transform,
                                      depth > 0.002 ? shade : QColor(Qt::transparent), QRectF(part) & card.band);
             } else if (card.forward) {
                 painter.setTransform(card.transform);
+                if (card.shadow)
+                    painter.drawImage(shadowRect, card.shadow->image);
                 painter.drawImage(face, card.image);
                 if (depth > 0.002)
                     painter.fillRect(face, shade);
             } else {
+                if (card.shadow)
+                    painter.drawImage(upright(card.upright, shadowRect), card.shadow->image);
                 painter.drawImage(card.upright, card.image);
                 if (depth > 0.002)
                     painter.fillRect(card.upright, shade);

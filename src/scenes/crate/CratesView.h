@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "paint/RenderCache.h"
 #include "paint/Spring.h"
+#include "paint/Sprite.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/crate/CardPose.h"
 #include "scenes/crate/CrateGeometry.h"
@@ -125,6 +127,7 @@ private:
     QList<qsizetype> drawnCards() const;
     const CardImage &cardImage(qsizetype index, qreal dpr);
     const QImage &frontImage(qreal dpr);
+    const Sprite &dividerShadow(qreal dpr);
     // What the front board hides of the cards, in whole points.
     QRegion frontBoardCover(qreal dpr);
     static QRectF frontShadowRect(const QRectF &card, double frontTop);
@@ -162,6 +165,7 @@ private:
     qint64 m_frontCoverKey = 0;
     QRectF m_frontCoverAt;
     QHash<QString, CardImage> m_cards;
+    RenderCache<double, Sprite> m_dividerShadow;
     crate::RowProjection m_rowProjection;
     quint64 m_uses = 0;
     QHash<QString, ArtworkLoader *> m_loaders;

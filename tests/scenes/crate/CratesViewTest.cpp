@@ -1,5 +1,6 @@
 #include "CrateFixture.h"
 
+#include "scenes/crate/CrateDrawing.h"
 #include "scenes/crate/CratesView.h"
 #include "scenes/sleeveback/SleeveBackParts.h"
 
@@ -146,6 +147,28 @@ TEST_F(CratesViewTest, TheWheelStepsOnlyForItsOwnWindow)
     fixture.clock.advanceSeconds(0.1);
     scroll(view.pullButton(), 60);
     EXPECT_EQ(view.current(), 2);
+}
+
+// A divider's board casts a soft shadow on what stands around it; a record's card casts none.
+TEST_F(CratesViewTest, ADividerCastsASoftShadow)
+{
+    const auto shadeBeside = [this](qsizetype index, double distance) {
+        view.showItem(index);
+        view.settle();
+        QImage image(view.size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view.paintCrate(p, 1);
+        p.end();
+        const QImage room = crate::paintRoom(view.geometry(), 1);
+        // Beside the board's left edge, half way down.
+        const QPolygonF quad = view.geometry().cardQuad(view.displayedPose(index));
+        const QPointF at((quad[0].x() + quad[3].x()) / 2 - distance, (quad[0].y() + quad[3].y()) / 2);
+        return qGray(room.pixel(at.toPoint())) - qGray(image.pixel(at.toPoint()));
+    };
+    const qsizetype divider = fixture.firstDividerAfter(view.items(), 2);
+    EXPECT_GE(shadeBeside(divider, 3), 8);
+    EXPECT_LE(shadeBeside(divider, 40), 1) << "soft: gone a little way off";
+    EXPECT_LE(shadeBeside(divider + 1, 3), 1) << "a record's card";
 }
 
 TEST_F(CratesViewTest, KindAndLibraryChanges)
