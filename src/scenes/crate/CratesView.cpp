@@ -149,7 +149,7 @@ void CratesView::setCurrent(qsizetype index, bool animate)
     syncLoaders();
     updateCaption();
     // The cards and the front board's counter; the caption asks for its own row.
-    update(m_geometry.stackArea().toAlignedRect());
+    updateCards();
     Q_EMIT currentChanged(m_current);
 }
 
@@ -257,7 +257,7 @@ void CratesView::advanceFrame()
     const bool moving = !m_progress.isSettled();
     m_progress.advance(dt);
     if (moving)
-        update(m_geometry.stackArea().toAlignedRect());
+        updateCards();
 
     if (m_progress.isSettled()) {
         m_progress.snapTo(1);
@@ -265,8 +265,30 @@ void CratesView::advanceFrame()
         m_frameTimer.stop();
         syncLoaders();
         // Drawn again still, smoothly sampled.
-        update(m_geometry.stackArea().toAlignedRect());
+        updateCards();
     }
+}
+
+QRect CratesView::cardsFootprint()
+{
+    const Sprite &shadow = dividerShadow(devicePixelRatioF());
+    const QRectF face(0, 0, m_geometry.card, m_geometry.card);
+    const QRectF shadowed = face | QRectF(shadow.origin, shadow.logicalSize());
+    QRectF footprint;
+    for (const qsizetype i : drawnCards()) {
+        const CardPose pose = displayedPose(i);
+        if (pose.opacity > crate::invisibleOpacity)
+            footprint |= m_geometry.cardTransform(pose).mapRect(m_items[i].isDivider() ? shadowed : face);
+    }
+    // A point more for the antialiased edges.
+    return footprint.adjusted(-1, -1, 1, 1).toAlignedRect();
+}
+
+void CratesView::updateCards()
+{
+    const QRect footprint = cardsFootprint();
+    update(QRegion(m_geometry.stackArea().toAlignedRect()) + m_footprint + footprint);
+    m_footprint = footprint;
 }
 
 void CratesView::settle()
@@ -397,7 +419,7 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         const size_t first = placed.size();
         for (const qsizetype i : cards) {
             const CardPose pose = displayedPose(i);
-            if (pose.opacity <= 0.004)
+            if (pose.opacity <= crate::invisibleOpacity)
                 continue;
             Placed card;
             card.index = i;

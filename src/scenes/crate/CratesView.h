@@ -125,6 +125,11 @@ private:
     void updateCaption();
     void step(double value);
     QList<qsizetype> drawnCards() const;
+    // Where the cards drawn now lie, with their shadows, in whole view points.
+    QRect cardsFootprint();
+    // Asks for a frame of the cards: the stack area, and wherever a card lay when the last
+    // frame was asked for or lies now (passed cards swell past the stack as they fade).
+    void updateCards();
     const CardImage &cardImage(qsizetype index, qreal dpr);
     const QImage &frontImage(qreal dpr);
     const Sprite &dividerShadow(qreal dpr);
@@ -154,6 +159,7 @@ private:
     DampedSpring m_progress{crate::poseResponse, crate::poseDamping, 1};
     std::optional<double> m_lastFrame;
     QTimer m_frameTimer;
+    QRect m_footprint; // the cards' place when a frame was last asked for
 
     crate::CrateGeometry m_geometry;
     QImage m_room;

@@ -4,12 +4,15 @@
 #include "scenes/crate/CratesView.h"
 #include "scenes/sleeveback/SleeveBackParts.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace velloran;
 using namespace velloran::test;
@@ -208,4 +211,90 @@ TEST(CratesViewEmpty, NoCardsAndNothingToDo)
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     view.paintCrate(p, 1); // draws the empty crate without touching a card
+}
+
+namespace {
+
+// What a window shows: its backing store as the repaints so far have left it.
+QImage onScreen(QWidget &window)
+{
+    QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+} // namespace
+
+// Cards passed in quick steps swell and fade out in front of the crate, some of them past the
+// stack area, where a repaint of the whole view (a cover arriving, the window uncovered) draws
+// them; once the crate has settled nothing of them may be left on screen.
+TEST(CratesViewRepaint, QuickStepsLeaveNothingBehindOnceSettled)
+{
+    ManualClock clock;
+    TestSettings settings;
+    ScriptedLibrary library;
+    for (int i = 0; i < 120; ++i)
+        library.add(sampleRecord(u"r%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"Record %1"_s.arg(i)));
+    const auto makeView = [&] {
+        auto view = std::make_unique<CratesView>(CratesView::Services{library, *settings, clock, {}});
+        view->resize(800, 560);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    };
+    const auto frame = [&](CratesView &view) {
+        clock.advanceSeconds(0.016);
+        view.advanceFrame();
+        QCoreApplication::processEvents();
+    };
+
+    // How much of a card shows past the stack area (its opacity), where only a repaint of the
+    // whole view draws it.
+    const auto pastTheStack = [](const CratesView &view) {
+        double most = 0;
+        for (qsizetype i = 0; i < view.items().size(); ++i) {
+            const crate::CardPose pose = view.displayedPose(i);
+            if (!view.geometry().stackArea().contains(view.geometry().cardQuad(pose).boundingRect()))
+                most = std::max(most, pose.opacity);
+        }
+        return most;
+    };
+
+    // An arrow key held down: a step every two frames. Passed cards swell past the stack as the
+    // crate settles, and the whole view is drawn (a cover arrives) while they show well.
+    const auto view = makeView();
+    bool reachedPast = false;
+    const auto frameAndRepaint = [&] {
+        frame(*view);
+        if (pastTheStack(*view) >= 0.3) {
+            reachedPast = true;
+            view->update();
+        }
+    };
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        frameAndRepaint();
+        frameAndRepaint();
+    }
+    for (int i = 0; i < 600 && !view->isStill(); ++i)
+        frameAndRepaint();
+    ASSERT_TRUE(reachedPast);
+    ASSERT_TRUE(view->isStill());
+    ASSERT_EQ(view->current(), 41);
+    const QImage settled = onScreen(*view);
+
+    const auto fresh = makeView();
+    fresh->showItem(view->current());
+    fresh->settle();
+    const QImage expected = onScreen(*fresh);
+    ASSERT_EQ(settled.size(), expected.size());
+    qint64 differing = 0;
+    QRect where;
+    for (int y = 0; y < settled.height(); ++y)
+        for (int x = 0; x < settled.width(); ++x)
+            if (settled.pixel(x, y) != expected.pixel(x, y)) {
+                ++differing;
+                where |= QRect(x, y, 1, 1);
+            }
+    EXPECT_EQ(differing, 0) << "pixels left over in " << where.x() << "," << where.y() << " " << where.width() << "x"
+                            << where.height();
 }
