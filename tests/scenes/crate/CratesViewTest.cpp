@@ -78,6 +78,47 @@ TEST_F(CratesViewTest, KeysFlipThroughTheRecordsAndReturnPullsOne)
     EXPECT_FALSE(view.pulled());
 }
 
+// While a record is out, the crate under it takes no key: arrows, Return and Tab stay with
+// the record, and Escape puts it back, wherever the focus was put.
+TEST_F(CratesViewTest, KeysGoToThePulledRecordOnly)
+{
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto press = [](Qt::Key k) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, k);
+    };
+    view.go(5);
+    view.settle();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(view.pulled());
+    for (const Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return, Qt::Key_Tab,
+                            Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Right}) {
+        press(k);
+        EXPECT_EQ(QApplication::focusWidget(), view.pullOut()) << "after key " << k;
+    }
+    EXPECT_EQ(view.current(), 5);
+    EXPECT_FALSE(view.pullOut()->isClosing());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(view.pullOut()->isClosing());
+    letPullOutGo();
+    EXPECT_FALSE(view.pulled());
+    EXPECT_EQ(view.current(), 5) << "the same card is current once the record is back";
+    press(Qt::Key_Right);
+    EXPECT_EQ(view.current(), 6) << "the crate has the keys again";
+
+    // The focus put on the crate itself while a record is out.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(view.pullOut());
+    view.setFocus();
+    press(Qt::Key_Left);
+    press(Qt::Key_Return);
+    EXPECT_EQ(view.current(), 6);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(view.pullOut()->isClosing());
+}
+
 TEST_F(CratesViewTest, ClicksDragsAndThePill)
 {
     view.go(5);
