@@ -34,8 +34,6 @@ using shelf::WallLayout;
 constexpr int frameIntervalMs = 16;
 constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
-constexpr double coverRaise = 8;
-constexpr double coverLean = 4;
 constexpr double crossFadeSeconds = 0.35;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
@@ -576,12 +574,7 @@ void ShelfView::paintLedge(QPainter &painter, const QRectF &visible, qreal dpr)
         const QRectF rect = m_layout.covers.at(i);
         const double lift = liftOf(m_coverLifts, i);
         const double tilt = shelf::ledgeTilt(shelf::spineThickness(m_lists.featured.at(i)));
-        QTransform place;
-        place.translate(rect.center().x(), rect.bottom() - coverRaise * lift);
-        place.rotate(tilt * (1 - lift));
-        QTransform lean;
-        lean.rotate(-coverLean * (1 - lift), Qt::XAxis);
-        const QTransform transform = QTransform::fromTranslate(-rect.width() / 2, -rect.height()) * lean * place;
+        const QTransform transform = shelf::ledgeCoverTransform(rect, tilt, lift);
         const Sprite &shadow = coverShadow(dpr);
         if (!visible.intersects(shelf::LedgeCover::bounds(shadow, transform)))
             continue;
