@@ -265,6 +265,39 @@ TEST_F(ShelfViewTest, KeysGoToThePulledRecordOnly)
     EXPECT_TRUE(view->pullOut()->isClosing());
 }
 
+// At any pixel ratio and scroll, a frame paints every pixel of the view: spines standing side
+// by side meet without a seam between them, and meet the wall and the boards.
+TEST_F(ShelfViewTest, AFramePaintsEveryPixelAtAnyRatio)
+{
+    for (int i = 0; i < 120; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    const QColor unpainted(255, 0, 255);
+    for (const qreal dpr : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        for (const double scroll : {380.0, 512.3, 700.7}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << dpr << " scrolled " << scroll);
+            view->setScrollOffset(scroll);
+            QImage image(view->size() * dpr, QImage::Format_RGB32);
+            image.setDevicePixelRatio(dpr);
+            image.fill(unpainted);
+            QPainter p(&image);
+            view->paintWall(p, dpr, view->rect());
+            p.end();
+            int left = 0;
+            QRect where;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == unpainted.rgb()) {
+                        ++left;
+                        where |= QRect(x, y, 1, 1);
+                    }
+            EXPECT_EQ(left, 0) << "unpainted pixels in " << where.x() << "," << where.y() << " " << where.width()
+                               << "x" << where.height();
+        }
+    }
+}
+
 TEST_F(ShelfViewTest, AwkwardLibrariesStillLayOut)
 {
     auto view = makeView();
