@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran::crate {
@@ -282,11 +283,26 @@ double tabPosition(const QString &title)
     return (title.front().unicode() - u'A') / 25.0;
 }
 
-Sprite paintDividerShadow(double size, qreal dpr)
+QList<Sprite> paintDividerShadow(double size, qreal dpr)
 {
     QPainterPath board;
     board.addRoundedRect(QRectF(0, dividerTab, size, size - dividerTab), 2, 2);
-    return softShadow(board, 12, QColor(0, 0, 0, 102), {}, dpr);
+    const Sprite shadow = softShadow(board, dividerShadowRadius, QColor(0, 0, 0, 102), {}, dpr);
+    // The board hides the shadow under it but for its soft edge.
+    const QRectF hidden = board.boundingRect().adjusted(3, 3, -3, -3);
+    const QImage &image = shadow.image;
+    const auto column = [&](double x) { return std::clamp(int(std::lround((x - shadow.origin.x()) * dpr)), 0, image.width()); };
+    const auto row = [&](double y) { return std::clamp(int(std::lround((y - shadow.origin.y()) * dpr)), 0, image.height()); };
+    const int l = column(hidden.left()), r = column(hidden.right());
+    const int t = row(hidden.top()), b = row(hidden.bottom());
+    QList<Sprite> bands;
+    for (const QRect &part : {QRect(0, 0, image.width(), t), QRect(0, b, image.width(), image.height() - b),
+                              QRect(0, t, l, b - t), QRect(r, t, image.width() - r, b - t)}) {
+        QImage band = image.copy(part);
+        band.setDevicePixelRatio(dpr);
+        bands.append(Sprite{band, shadow.origin + QPointF(part.topLeft()) / dpr});
+    }
+    return bands;
 }
 
 QImage paintDividerCard(double size, const QString &title, qreal dpr)

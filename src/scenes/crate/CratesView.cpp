@@ -269,11 +269,11 @@ void CratesView::advanceFrame()
     }
 }
 
-QRect CratesView::cardsFootprint()
+QRect CratesView::cardsFootprint() const
 {
-    const Sprite &shadow = dividerShadow(devicePixelRatioF());
     const QRectF face(0, 0, m_geometry.card, m_geometry.card);
-    const QRectF shadowed = face | QRectF(shadow.origin, shadow.logicalSize());
+    const double reach = crate::dividerShadowReach;
+    const QRectF shadowed = face.adjusted(-reach, -reach, reach, reach);
     QRectF footprint;
     for (const qsizetype i : drawnCards()) {
         const CardPose pose = displayedPose(i);
@@ -378,7 +378,7 @@ const QImage &CratesView::frontImage(qreal dpr)
     return m_front;
 }
 
-const Sprite &CratesView::dividerShadow(qreal dpr)
+const QList<Sprite> &CratesView::dividerShadow(qreal dpr)
 {
     const double size = m_geometry.card;
     return m_dividerShadow.get(size, dpr, [&] { return crate::paintDividerShadow(size, dpr); });
@@ -400,14 +400,16 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         QRectF upright; // where a card standing upright is drawn
         std::optional<double> frontTop;
         QRectF band; // all it may show: above the card in front, when one hides its foot
-        const Sprite *shadow = nullptr; // a divider's, around its board
+        bool shadow = false; // a divider's, around its board
         QImage image;
         QRectF opaque; // in card points
         QRegion visible;
     };
     const bool moving = !m_progress.isSettled();
-    const Sprite &dividerShadow = this->dividerShadow(dpr);
-    const QRectF shadowRect(dividerShadow.origin, dividerShadow.logicalSize());
+    const QList<Sprite> &dividerShadow = this->dividerShadow(dpr);
+    QRectF shadowRect;
+    for (const Sprite &band : dividerShadow)
+        shadowRect |= QRectF(band.origin, band.logicalSize());
     // Card points to the view for a card drawn into its upright rectangle.
     const auto upright = [side](const QRectF &u, const QRectF &r) {
         return QRectF(u.left() + r.left() / side * u.width(), u.top() + r.top() / side * u.height(),
@@ -427,8 +429,7 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
             card.transform = m_geometry.cardTransform(pose);
             card.forward = liesForward(pose);
             card.quad = card.transform.map(QPolygonF(face));
-            if (m_items[i].isDivider())
-                card.shadow = &dividerShadow;
+            card.shadow = m_items[i].isDivider();
             if (!card.forward) {
                 // A card standing nearly upright tapers by a few percent at most: it is drawn
                 // into the upright rectangle its projection spans, a much cheaper drawing.
@@ -512,22 +513,28 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
             // image is the most costly part of a frame, and motion hides the difference.
             painter.setRenderHint(QPainter::SmoothPixmapTransform, !moving);
             if (byRows) {
-                if (card.shadow)
-                    m_rowProjection.draw(painter, card.shadow->image,
-                                         QTransform::fromTranslate(shadowRect.left(), shadowRect.top()) * card.transform,
-                                         Qt::transparent, QRectF(part) & card.band);
+                if (card.shadow) {
+                    for (const Sprite &band : dividerShadow)
+                        m_rowProjection.draw(painter, band.image,
+                                             QTransform::fromTranslate(band.origin.x(), band.origin.y()) * card.transform,
+                                             Qt::transparent, QRectF(part) & card.band);
+                }
                 m_rowProjection.draw(painter, card.image, card.transform,
                                      depth > 0.002 ? shade : QColor(Qt::transparent), QRectF(part) & card.band);
             } else if (card.forward) {
                 painter.setTransform(card.transform);
-                if (card.shadow)
-                    painter.drawImage(shadowRect, card.shadow->image);
+                if (card.shadow) {
+                    for (const Sprite &band : dividerShadow)
+                        painter.drawImage(QRectF(band.origin, band.logicalSize()), band.image);
+                }
                 painter.drawImage(face, card.image);
                 if (depth > 0.002)
                     painter.fillRect(face, shade);
             } else {
-                if (card.shadow)
-                    painter.drawImage(upright(card.upright, shadowRect), card.shadow->image);
+                if (card.shadow) {
+                    for (const Sprite &band : dividerShadow)
+                        painter.drawImage(upright(card.upright, QRectF(band.origin, band.logicalSize())), band.image);
+                }
                 painter.drawImage(card.upright, card.image);
                 if (depth > 0.002)
                     painter.fillRect(card.upright, shade);

@@ -126,13 +126,13 @@ private:
     void step(double value);
     QList<qsizetype> drawnCards() const;
     // Where the cards drawn now lie, with their shadows, in whole view points.
-    QRect cardsFootprint();
+    QRect cardsFootprint() const;
     // Asks for a frame of the cards: the stack area, and wherever a card lay when the last
     // frame was asked for or lies now (passed cards swell past the stack as they fade).
     void updateCards();
     const CardImage &cardImage(qsizetype index, qreal dpr);
     const QImage &frontImage(qreal dpr);
-    const Sprite &dividerShadow(qreal dpr);
+    const QList<Sprite> &dividerShadow(qreal dpr);
     // What the front board hides of the cards, in whole points.
     QRegion frontBoardCover(qreal dpr);
     static QRectF frontShadowRect(const QRectF &card, double frontTop);
@@ -171,7 +171,7 @@ private:
     qint64 m_frontCoverKey = 0;
     QRectF m_frontCoverAt;
     QHash<QString, CardImage> m_cards;
-    RenderCache<double, Sprite> m_dividerShadow;
+    RenderCache<double, QList<Sprite>> m_dividerShadow;
     crate::RowProjection m_rowProjection;
     quint64 m_uses = 0;
     QHash<QString, ArtworkLoader *> m_loaders;

@@ -209,6 +209,15 @@ TEST_F(CratesViewTest, ADividerCastsASoftShadow)
         const QPointF at((quad[0].x() + quad[3].x()) / 2 - distance, (quad[0].y() + quad[3].y()) / 2);
         return qGray(room.pixel(at.toPoint())) - qGray(image.pixel(at.toPoint()));
     };
+    // Within the reach a frame repaints around a divider.
+    const double side = view.geometry().card;
+    const double reach = crate::dividerShadowReach;
+    for (const qreal dpr : {1.0, 1.25, 2.0})
+        for (const Sprite &band : crate::paintDividerShadow(side, dpr))
+            EXPECT_TRUE(QRectF(-reach, -reach, side + 2 * reach, side + 2 * reach)
+                            .contains(QRectF(band.origin, band.logicalSize())))
+                << dpr;
+
     const qsizetype divider = fixture.firstDividerAfter(view.items(), 2);
     EXPECT_GE(shadeBeside(divider, 3), 8);
     EXPECT_LE(shadeBeside(divider, 40), 1) << "soft: gone a little way off";
