@@ -149,6 +149,9 @@ qint64 PlaybackController::trackPosition(Instant at) const
     if (!track)
         return 0;
     const qint64 d = track->durationMs;
+    // A side that ran out ended at the end of its track, wherever the engine last said it was.
+    if (m_status == Status::sideEnded)
+        return d;
     if (m_status != Status::playing)
         return std::min(std::max(m_anchorMs, qint64{0}), d);
     return std::min(std::max(m_anchorMs + elapsedMs(m_anchorDate, at), qint64{0}), d);

@@ -229,6 +229,11 @@ TEST_F(ControllerTest, TheSideEndsWhenTheLastTrackReportsPausedAtZero)
     clock.advanceSeconds(6.5);
     engine.sendState(true, 0, uri(2));
     EXPECT_EQ(controller.status(), Status::sideEnded);
+    // The needle is at the end of the track, not where the last state before the end put it.
+    EXPECT_EQ(controller.trackPosition(), 60'000);
+    clock.advanceSeconds(5);
+    EXPECT_EQ(controller.trackPosition(), 60'000);
+    EXPECT_EQ(controller.sidePosition(), 180'000);
 }
 
 TEST_F(ControllerTest, AutoFlipStartsTheNextSideButNeverWraps)

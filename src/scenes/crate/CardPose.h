@@ -29,6 +29,9 @@ inline constexpr qsizetype firstBuiltOffset = -5;
 inline constexpr qsizetype lastBuiltOffset = 12;
 inline bool isBuilt(qsizetype offset) { return offset >= firstBuiltOffset && offset <= lastBuiltOffset; }
 
+// A card this faint is not drawn.
+inline constexpr double invisibleOpacity = 0.004;
+
 // A change of the current card moves the cards on a spring of this response and damping.
 inline constexpr double poseResponse = 0.5;
 inline constexpr double poseDamping = 0.85;

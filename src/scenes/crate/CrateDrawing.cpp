@@ -5,12 +5,14 @@
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
 #include "paint/PiecewiseStroke.h"
+#include "paint/SoftShadow.h"
 #include "paint/Sprite.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran::crate {
@@ -20,6 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QColor pine{184, 134, 84};
+constexpr double dividerTab = 40; // the height of a divider's tab over its board
 
 // Long soft grain over a board, the same on every drawing for the same seed. Stroking the
 // grain is slow; each board's grain is drawn once into a texture kept by its seed and pixel
@@ -280,9 +283,31 @@ double tabPosition(const QString &title)
     return (title.front().unicode() - u'A') / 25.0;
 }
 
+QList<Sprite> paintDividerShadow(double size, qreal dpr)
+{
+    QPainterPath board;
+    board.addRoundedRect(QRectF(0, dividerTab, size, size - dividerTab), 2, 2);
+    const Sprite shadow = softShadow(board, dividerShadowRadius, QColor(0, 0, 0, 102), {}, dpr);
+    // The board hides the shadow under it but for its soft edge.
+    const QRectF hidden = board.boundingRect().adjusted(3, 3, -3, -3);
+    const QImage &image = shadow.image;
+    const auto column = [&](double x) { return std::clamp(int(std::lround((x - shadow.origin.x()) * dpr)), 0, image.width()); };
+    const auto row = [&](double y) { return std::clamp(int(std::lround((y - shadow.origin.y()) * dpr)), 0, image.height()); };
+    const int l = column(hidden.left()), r = column(hidden.right());
+    const int t = row(hidden.top()), b = row(hidden.bottom());
+    QList<Sprite> bands;
+    for (const QRect &part : {QRect(0, 0, image.width(), t), QRect(0, b, image.width(), image.height() - b),
+                              QRect(0, t, l, b - t), QRect(r, t, image.width() - r, b - t)}) {
+        QImage band = image.copy(part);
+        band.setDevicePixelRatio(dpr);
+        bands.append(Sprite{band, shadow.origin + QPointF(part.topLeft()) / dpr});
+    }
+    return bands;
+}
+
 QImage paintDividerCard(double size, const QString &title, qreal dpr)
 {
-    const double tabHeight = 40;
+    const double tabHeight = dividerTab;
     QImage image = makeCanvas({size, size}, dpr);
     QPainter p(&image);
     prepare(p);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/ShelfEntry.h"
+#include "paint/Sprite.h"
 #include "scenes/crate/CrateGeometry.h"
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -36,6 +38,13 @@ QImage paintFrontBoard(QSizeF size, const QString &section, const std::optional<
 QImage paintDividerCard(double size, const QString &title, qreal devicePixelRatio);
 // Where a divider's tab begins across the card, as a fraction of the free width.
 double tabPosition(const QString &title);
+// The soft shadow a divider's board (the card under its tab) casts all round, in card points;
+// it reaches no further than `dividerShadowReach` past the card's square. Only the part
+// around the board shows, so it comes as four bands (above, below, left, right) that meet at
+// whole pixels of the shadow.
+inline constexpr double dividerShadowRadius = 12;
+inline constexpr double dividerShadowReach = 2 * dividerShadowRadius;
+QList<Sprite> paintDividerShadow(double size, qreal devicePixelRatio);
 
 // A record's card of side `size`: its cover, as a sleeve of stiff board with a light edge.
 QImage paintRecordCard(double size, const ShelfEntry &entry, const std::optional<QImage> &artwork,

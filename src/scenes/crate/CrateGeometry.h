@@ -34,7 +34,8 @@ struct CrateGeometry {
     double crateWidth() const { return card * 1.3; }
     QRectF frontBoard() const;
     double backTop() const { return baseline - card * 0.5 - 40; }
-    // Everything the moving cards can cover, the front board included.
+    // Every card at rest and on its way to a neighbouring place, the front board included.
+    // Cards passed in a quick run of steps swell past it as they fade.
     QRectF stackArea() const;
     // The caption row under the stack.
     QRectF captionRow() const;

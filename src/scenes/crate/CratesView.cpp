@@ -131,7 +131,7 @@ void CratesView::setCurrent(qsizetype index, bool animate)
     syncLoaders();
     updateCaption();
     // The cards and the front board's counter; the caption asks for its own row.
-    update(m_geometry.stackArea().toAlignedRect());
+    updateCards();
     Q_EMIT currentChanged(m_current);
 }
 
@@ -237,7 +237,7 @@ void CratesView::advanceFrame()
     const bool moving = !m_progress.isSettled();
     m_progress.advance(dt);
     if (moving)
-        update(m_geometry.stackArea().toAlignedRect());
+        updateCards();
 
     if (m_progress.isSettled()) {
         m_progress.snapTo(1);
@@ -245,8 +245,30 @@ void CratesView::advanceFrame()
         m_frames.stop();
         syncLoaders();
         // Drawn again still, smoothly sampled.
-        update(m_geometry.stackArea().toAlignedRect());
+        updateCards();
     }
+}
+
+QRect CratesView::cardsFootprint() const
+{
+    const QRectF face(0, 0, m_geometry.card, m_geometry.card);
+    const double reach = crate::dividerShadowReach;
+    const QRectF shadowed = face.adjusted(-reach, -reach, reach, reach);
+    QRectF footprint;
+    for (const qsizetype i : drawnCards()) {
+        const CardPose pose = displayedPose(i);
+        if (pose.opacity > crate::invisibleOpacity)
+            footprint |= m_geometry.cardTransform(pose).mapRect(m_items[i].isDivider() ? shadowed : face);
+    }
+    // A point more for the antialiased edges.
+    return footprint.adjusted(-1, -1, 1, 1).toAlignedRect();
+}
+
+void CratesView::updateCards()
+{
+    const QRect footprint = cardsFootprint();
+    update(QRegion(m_geometry.stackArea().toAlignedRect()) + m_footprint + footprint);
+    m_footprint = footprint;
 }
 
 void CratesView::settle()
@@ -336,6 +358,12 @@ const QImage &CratesView::frontImage(qreal dpr)
     return m_front;
 }
 
+const QList<Sprite> &CratesView::dividerShadow(qreal dpr)
+{
+    const double size = m_geometry.card;
+    return m_dividerShadow.get(size, dpr, [&] { return crate::paintDividerShadow(size, dpr); });
+}
+
 // Drawing.
 
 void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing, const QList<qsizetype> &forward,
@@ -352,18 +380,28 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         QRectF upright; // where a card standing upright is drawn
         std::optional<double> frontTop;
         QRectF band; // all it may show: above the card in front, when one hides its foot
+        bool shadow = false; // a divider's, around its board
         QImage image;
         QRectF opaque; // in card points
         QRegion visible;
     };
     const bool moving = !m_progress.isSettled();
+    const QList<Sprite> &dividerShadow = this->dividerShadow(dpr);
+    QRectF shadowRect;
+    for (const Sprite &band : dividerShadow)
+        shadowRect |= QRectF(band.origin, band.logicalSize());
+    // Card points to the view for a card drawn into its upright rectangle.
+    const auto upright = [side](const QRectF &u, const QRectF &r) {
+        return QRectF(u.left() + r.left() / side * u.width(), u.top() + r.top() / side * u.height(),
+                      r.width() / side * u.width(), r.height() / side * u.height());
+    };
     std::vector<Placed> placed;
     placed.reserve(size_t(standing.size() + forward.size()));
     const auto place = [&](const QList<qsizetype> &cards) {
         const size_t first = placed.size();
         for (const qsizetype i : cards) {
             const CardPose pose = displayedPose(i);
-            if (pose.opacity <= 0.004)
+            if (pose.opacity <= crate::invisibleOpacity)
                 continue;
             Placed card;
             card.index = i;
@@ -371,6 +409,7 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
             card.transform = m_geometry.cardTransform(pose);
             card.forward = liesForward(pose);
             card.quad = card.transform.map(QPolygonF(face));
+            card.shadow = m_items[i].isDivider();
             if (!card.forward) {
                 // A card standing nearly upright tapers by a few percent at most: it is drawn
                 // into the upright rectangle its projection spans, a much cheaper drawing.
@@ -411,6 +450,9 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         card.opaque = image.opaque;
         card.band = card.frontTop ? QRectF(0, 0, width(), *card.frontTop + 1.5) : QRectF(rect());
         QRegion drawn = crate::pointsTouched((card.forward ? mine : card.upright) & card.band);
+        if (card.shadow)
+            drawn += crate::pointsTouched(
+                (card.forward ? card.transform.mapRect(shadowRect) : upright(card.upright, shadowRect)) & card.band);
         if (card.frontTop)
             drawn += crate::pointsTouched(frontShadowRect(mine, *card.frontTop));
         card.visible = (drawn & area) - covered;
@@ -420,10 +462,7 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
         if (card.forward) {
             hides = crate::pointsInside(card.transform.map(QPolygonF(card.opaque)));
         } else {
-            const QRectF &u = card.upright;
-            const QRectF &o = card.opaque;
-            hides = crate::pointsInside(QRectF(u.left() + o.left() / side * u.width(), u.top() + o.top() / side * u.height(),
-                                               o.width() / side * u.width(), o.height() / side * u.height()));
+            hides = crate::pointsInside(upright(card.upright, card.opaque));
         }
         covered += hides & crate::pointsInside(card.band);
     }
@@ -454,14 +493,28 @@ void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing,
             // image is the most costly part of a frame, and motion hides the difference.
             painter.setRenderHint(QPainter::SmoothPixmapTransform, !moving);
             if (byRows) {
+                if (card.shadow) {
+                    for (const Sprite &band : dividerShadow)
+                        m_rowProjection.draw(painter, band.image,
+                                             QTransform::fromTranslate(band.origin.x(), band.origin.y()) * card.transform,
+                                             Qt::transparent, QRectF(part) & card.band);
+                }
                 m_rowProjection.draw(painter, card.image, card.transform,
                                      depth > 0.002 ? shade : QColor(Qt::transparent), QRectF(part) & card.band);
             } else if (card.forward) {
                 painter.setTransform(card.transform);
+                if (card.shadow) {
+                    for (const Sprite &band : dividerShadow)
+                        painter.drawImage(QRectF(band.origin, band.logicalSize()), band.image);
+                }
                 painter.drawImage(face, card.image);
                 if (depth > 0.002)
                     painter.fillRect(face, shade);
             } else {
+                if (card.shadow) {
+                    for (const Sprite &band : dividerShadow)
+                        painter.drawImage(upright(card.upright, QRectF(band.origin, band.logicalSize())), band.image);
+                }
                 painter.drawImage(card.upright, card.image);
                 if (depth > 0.002)
                     painter.fillRect(card.upright, shade);

@@ -2,7 +2,9 @@
 
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
+#include "paint/RenderCache.h"
 #include "paint/Spring.h"
+#include "paint/Sprite.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/crate/CardPose.h"
 #include "scenes/crate/CrateGeometry.h"
@@ -121,8 +123,14 @@ private:
     void updateCaption();
     void step(double value);
     QList<qsizetype> drawnCards() const;
+    // Where the cards drawn now lie, with their shadows, in whole view points.
+    QRect cardsFootprint() const;
+    // Asks for a frame of the cards: the stack area, and wherever a card lay when the last
+    // frame was asked for or lies now (passed cards swell past the stack as they fade).
+    void updateCards();
     const CardImage &cardImage(qsizetype index, qreal dpr);
     const QImage &frontImage(qreal dpr);
+    const QList<Sprite> &dividerShadow(qreal dpr);
     // What the front board hides of the cards, in whole points.
     QRegion frontBoardCover(qreal dpr);
     static QRectF frontShadowRect(const QRectF &card, double frontTop);
@@ -147,6 +155,7 @@ private:
     QHash<qsizetype, crate::CardPose> m_from;
     DampedSpring m_progress{crate::poseResponse, crate::poseDamping, 1};
     FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
+    QRect m_footprint; // the cards' place when a frame was last asked for
 
     crate::CrateGeometry m_geometry;
     QImage m_room;
@@ -158,6 +167,7 @@ private:
     qint64 m_frontCoverKey = 0;
     QRectF m_frontCoverAt;
     QHash<QString, CardImage> m_cards;
+    RenderCache<double, QList<Sprite>> m_dividerShadow;
     crate::RowProjection m_rowProjection;
     quint64 m_uses = 0;
     QHash<QString, ArtworkLoader *> m_loaders;

@@ -170,6 +170,9 @@ void PullOut::disappear()
     if (m_disappearing)
         return;
     m_disappearing = true;
+    // The keys go back to the scene under it as it fades.
+    if (parentWidget() && window()->focusWidget() == this)
+        parentWidget()->setFocus(Qt::OtherFocusReason);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_presence.setTarget(0, m_frames.now());
     m_frames.start();
@@ -177,8 +180,16 @@ void PullOut::disappear()
 
 bool PullOut::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched != parentWidget())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
+    // A key that reaches the scene under the record (the focus was put there, or on one of its
+    // parts) is the record's.
+    if (event->type() == QEvent::KeyPress && !m_disappearing) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -583,11 +594,19 @@ void PullOut::mouseMoveEvent(QMouseEvent *event)
 
 void PullOut::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        putBack();
+    if (m_disappearing) {
+        event->ignore();
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape)
+        putBack();
+    event->accept();
+}
+
+bool PullOut::focusNextPrevChild(bool next)
+{
+    // Tab stays on the record while it is out.
+    return m_disappearing ? QWidget::focusNextPrevChild(next) : true;
 }
 
 } // namespace velloran

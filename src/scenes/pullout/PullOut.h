@@ -30,6 +30,8 @@ class LibraryAccess;
 // "Play" and "Put it back". Lies over its parent, filling it; the parent behind shows as a
 // dark blur. Every request after the first "Play" or "Put it back" is ignored, and `close`
 // is called once when the scene is done; the owner then removes it (see `disappear`).
+// Until then it keeps the keyboard: the scene under it takes no key, Tab does not leave it,
+// and Escape puts the record back.
 class PullOut : public QWidget {
     Q_OBJECT
 
@@ -87,6 +89,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -118,6 +118,17 @@ double ledgeTilt(int thickness)
     return (double(thickness - thinnestSpine) / 12 - 0.5) * 2.4;
 }
 
+QTransform ledgeCoverTransform(const QRectF &rect, double tilt, double lift)
+{
+    QTransform place;
+    place.translate(rect.center().x(), rect.bottom() - ledgeCoverRaise * lift);
+    place.rotate(tilt * (1 - lift));
+    // Turned about the horizontal axis through its foot; a positive angle takes the top away.
+    QTransform lean;
+    lean.rotate(ledgeCoverLean * (1 - lift), Qt::XAxis);
+    return QTransform::fromTranslate(-rect.width() / 2, -rect.height()) * lean * place;
+}
+
 double relativeLuminance(const CodableColour &colour)
 {
     return 0.2126 * colour.red + 0.7152 * colour.green + 0.0722 * colour.blue;

@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QList>
+#include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <optional>
 
@@ -48,6 +50,14 @@ QList<ShelfRow> shelfRows(const QList<int> &thicknesses, double width);
 
 // How far a face-out cover on the ledge leans, in degrees, from its spine's thickness.
 double ledgeTilt(int thickness);
+
+// A face-out cover on the ledge stands leant back, its top away from the viewer, turned by its
+// tilt about its foot; a hover lifts it (`lift` 0 to 1) upright, square on and raised.
+inline constexpr double ledgeCoverLean = 4;
+inline constexpr double ledgeCoverRaise = 8;
+// Cover points (origin at its top-left corner) to wall points, for a cover whose upright place
+// is `rect`.
+QTransform ledgeCoverTransform(const QRectF &rect, double tilt, double lift);
 
 // The colours a spine is drawn in.
 struct SpineColours {

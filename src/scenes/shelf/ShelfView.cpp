@@ -33,8 +33,6 @@ using shelf::WallLayout;
 
 constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
-constexpr double coverRaise = 8;
-constexpr double coverLean = 4;
 constexpr double crossFadeSeconds = 0.35;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
@@ -557,12 +555,7 @@ void ShelfView::paintLedge(QPainter &painter, const QRectF &visible, qreal dpr)
         const QRectF rect = m_layout.covers.at(i);
         const double lift = liftOf(m_coverLifts, i);
         const double tilt = shelf::ledgeTilt(shelf::spineThickness(m_lists.featured.at(i)));
-        QTransform place;
-        place.translate(rect.center().x(), rect.bottom() - coverRaise * lift);
-        place.rotate(tilt * (1 - lift));
-        QTransform lean;
-        lean.rotate(-coverLean * (1 - lift), Qt::XAxis);
-        const QTransform transform = QTransform::fromTranslate(-rect.width() / 2, -rect.height()) * lean * place;
+        const QTransform transform = shelf::ledgeCoverTransform(rect, tilt, lift);
         const Sprite &shadow = coverShadow(dpr);
         if (!visible.intersects(shelf::LedgeCover::bounds(shadow, transform)))
             continue;
@@ -573,6 +566,23 @@ void ShelfView::paintLedge(QPainter &painter, const QRectF &visible, qreal dpr)
 
 void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr)
 {
+    // A spine fills the device pixels its place covers (those whose centres lie in it, as the
+    // raster engine fills a rectangle), drawn at whole pixels: at a ratio such as 1.25 its edges
+    // fall between pixels, and an image of its rounded size would leave a column unpainted
+    // beside a neighbour.
+    const QTransform toDevice = painter.worldTransform() * QTransform::fromScale(dpr, dpr);
+    const auto drawSpine = [&](const QRectF &rect, const shelf::SpineLook &look) {
+        const QRectF device = toDevice.mapRect(rect);
+        const auto edge = [](double v) { return int(std::ceil(v - 0.5)); };
+        const QRect pixels(QPoint(edge(device.left()), edge(device.top())),
+                           QPoint(edge(device.right()) - 1, edge(device.bottom()) - 1));
+        const QImage &image = m_spines.image(look, dpr, pixels.size());
+        const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
+        painter.save();
+        painter.setWorldTransform(QTransform());
+        painter.drawImage(target, image);
+        painter.restore();
+    };
     // A row's spines reach up 262 points from its base, its brackets some 70 below it.
     const auto [first, last] = m_layout.rowsBetween(visible.top() - 80, visible.bottom() + 20);
     for (qsizetype r = first; r < last; ++r) {
@@ -589,9 +599,9 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
                 continue;
             const ShelfEntry &entry = m_lists.shown.at(i);
             const double lift = liftOf(m_spineLifts, i);
-            const QImage &image = m_spines.image(spineLook(entry, m_lists.thickness.at(i)), dpr);
+            const shelf::SpineLook look = spineLook(entry, m_lists.thickness.at(i));
             if (lift <= 0.001) {
-                painter.drawImage(rect.topLeft(), image);
+                drawSpine(rect, look);
                 continue;
             }
             const QRectF raised = rect.translated(0, -spineRaise * lift);
@@ -605,7 +615,7 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
             painter.fillRect(QRectF(rect.left(), rect.bottom() - 30, rect.width(), 30), QColor(40, 22, 10, 70));
             painter.restore();
             m_runShadow.paintSingle(painter, raised, dpr);
-            painter.drawImage(raised.topLeft(), image);
+            drawSpine(raised, look);
             painter.save();
             painter.setCompositionMode(QPainter::CompositionMode_Plus);
             const int add = qRound(255 * spineBrighten * lift);

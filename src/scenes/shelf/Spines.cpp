@@ -70,14 +70,18 @@ SpineRenderer::SpineRenderer(qsizetype budgetBytes)
 {
 }
 
-QImage SpineRenderer::render(const SpineLook &look, qreal dpr)
+QImage SpineRenderer::render(const SpineLook &look, qreal dpr, QSize pixels)
 {
     const double t = look.thickness;
-    QImage image(qMax(1, qRound(t * dpr)), qMax(1, qRound(spineHeight * dpr)), QImage::Format_RGB32);
+    if (pixels.isEmpty())
+        pixels = QSize(qRound(t * dpr), qRound(spineHeight * dpr));
+    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
     image.fill(look.colours.fill);
     QPainter p(&image);
     prepare(p);
+    // The spine's points fill the pixels asked for.
+    p.scale(image.width() / (t * dpr), image.height() / (spineHeight * dpr));
 
     double y = contentPadding;
     if (look.colours.band) {
@@ -105,18 +109,18 @@ QImage SpineRenderer::render(const SpineLook &look, qreal dpr)
     return image;
 }
 
-const QImage &SpineRenderer::image(const SpineLook &look, qreal dpr)
+const QImage &SpineRenderer::image(const SpineLook &look, qreal dpr, QSize pixels)
 {
-    const Key key{look, dpr};
+    const Key key{look, dpr, pixels};
     if (QImage *cached = m_cache.object(key))
         return *cached;
     ++m_renders;
-    auto *image = new QImage(render(look, dpr));
+    auto *image = new QImage(render(look, dpr, pixels));
     const qsizetype cost = image->sizeInBytes();
     if (m_cache.insert(key, image, cost))
         return *m_cache.object(key);
     // Larger than the whole budget: kept only until the next one.
-    m_last = render(look, dpr);
+    m_last = render(look, dpr, pixels);
     return m_last;
 }
 

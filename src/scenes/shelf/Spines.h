@@ -29,15 +29,20 @@ size_t qHash(const SpineLook &look, size_t seed = 0) noexcept;
 // for, up to a budget of bytes, so that scrolling back over a shelf draws nothing anew. A
 // row of a 1600 x 1000 window holds at most 6.1 MB of spines at pixel ratio 2 and such a
 // window shows parts of four rows, so the budget keeps everything in view and a little more.
+//
+// A spine is drawn to fill an image of `pixels` (by default its points times the ratio,
+// rounded). At a ratio that puts a spine's edges between device pixels, the shelf asks for the
+// pixels its place covers, a pixel more or less than the rounded size, so that spines standing
+// side by side meet without a seam.
 class SpineRenderer {
 public:
     static constexpr qsizetype defaultBudgetBytes = 26 * 1024 * 1024;
 
     explicit SpineRenderer(qsizetype budgetBytes = defaultBudgetBytes);
 
-    const QImage &image(const SpineLook &look, qreal devicePixelRatio);
+    const QImage &image(const SpineLook &look, qreal devicePixelRatio, QSize pixels = {});
 
-    static QImage render(const SpineLook &look, qreal devicePixelRatio);
+    static QImage render(const SpineLook &look, qreal devicePixelRatio, QSize pixels = {});
 
     qsizetype cachedBytes() const { return m_cache.totalCost(); }
     qsizetype budgetBytes() const { return m_cache.maxCost(); }
@@ -49,9 +54,13 @@ private:
     struct Key {
         SpineLook look;
         qreal dpr = 1;
+        QSize pixels;
         bool operator==(const Key &) const = default;
     };
-    friend size_t qHash(const Key &key, size_t seed) noexcept { return qHashMulti(seed, key.look, key.dpr); }
+    friend size_t qHash(const Key &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.look, key.dpr, key.pixels.width(), key.pixels.height());
+    }
 
     QCache<Key, QImage> m_cache;
     QImage m_last;

@@ -1,14 +1,18 @@
 #include "CrateFixture.h"
 
+#include "scenes/crate/CrateDrawing.h"
 #include "scenes/crate/CratesView.h"
 #include "controls/PillButton.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace velloran;
 using namespace velloran::test;
@@ -72,6 +76,47 @@ TEST_F(CratesViewTest, KeysFlipThroughTheRecordsAndReturnPullsOne)
     EXPECT_EQ(pulled.count(), 1);
     view.closePullOut();
     EXPECT_FALSE(view.pulled());
+}
+
+// While a record is out, the crate under it takes no key: arrows, Return and Tab stay with
+// the record, and Escape puts it back, wherever the focus was put.
+TEST_F(CratesViewTest, KeysGoToThePulledRecordOnly)
+{
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto press = [](Qt::Key k) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, k);
+    };
+    view.go(5);
+    view.settle();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(view.pulled());
+    for (const Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return, Qt::Key_Tab,
+                            Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Right}) {
+        press(k);
+        EXPECT_EQ(QApplication::focusWidget(), view.pullOut()) << "after key " << k;
+    }
+    EXPECT_EQ(view.current(), 5);
+    EXPECT_FALSE(view.pullOut()->isClosing());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(view.pullOut()->isClosing());
+    letPullOutGo();
+    EXPECT_FALSE(view.pulled());
+    EXPECT_EQ(view.current(), 5) << "the same card is current once the record is back";
+    press(Qt::Key_Right);
+    EXPECT_EQ(view.current(), 6) << "the crate has the keys again";
+
+    // The focus put on the crate itself while a record is out.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(view.pullOut());
+    view.setFocus();
+    press(Qt::Key_Left);
+    press(Qt::Key_Return);
+    EXPECT_EQ(view.current(), 6);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(view.pullOut()->isClosing());
 }
 
 TEST_F(CratesViewTest, ClicksDragsAndThePill)
@@ -148,6 +193,37 @@ TEST_F(CratesViewTest, TheWheelStepsOnlyForItsOwnWindow)
     EXPECT_EQ(view.current(), 2);
 }
 
+// A divider's board casts a soft shadow on what stands around it; a record's card casts none.
+TEST_F(CratesViewTest, ADividerCastsASoftShadow)
+{
+    const auto shadeBeside = [this](qsizetype index, double distance) {
+        view.showItem(index);
+        view.settle();
+        QImage image(view.size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view.paintCrate(p, 1);
+        p.end();
+        const QImage room = crate::paintRoom(view.geometry(), 1);
+        // Beside the board's left edge, half way down.
+        const QPolygonF quad = view.geometry().cardQuad(view.displayedPose(index));
+        const QPointF at((quad[0].x() + quad[3].x()) / 2 - distance, (quad[0].y() + quad[3].y()) / 2);
+        return qGray(room.pixel(at.toPoint())) - qGray(image.pixel(at.toPoint()));
+    };
+    // Within the reach a frame repaints around a divider.
+    const double side = view.geometry().card;
+    const double reach = crate::dividerShadowReach;
+    for (const qreal dpr : {1.0, 1.25, 2.0})
+        for (const Sprite &band : crate::paintDividerShadow(side, dpr))
+            EXPECT_TRUE(QRectF(-reach, -reach, side + 2 * reach, side + 2 * reach)
+                            .contains(QRectF(band.origin, band.logicalSize())))
+                << dpr;
+
+    const qsizetype divider = fixture.firstDividerAfter(view.items(), 2);
+    EXPECT_GE(shadeBeside(divider, 3), 8);
+    EXPECT_LE(shadeBeside(divider, 40), 1) << "soft: gone a little way off";
+    EXPECT_LE(shadeBeside(divider + 1, 3), 1) << "a record's card";
+}
+
 TEST_F(CratesViewTest, KindAndLibraryChanges)
 {
     view.go(6);
@@ -185,4 +261,90 @@ TEST(CratesViewEmpty, NoCardsAndNothingToDo)
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     view.paintCrate(p, 1); // draws the empty crate without touching a card
+}
+
+namespace {
+
+// What a window shows: its backing store as the repaints so far have left it.
+QImage onScreen(QWidget &window)
+{
+    QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+} // namespace
+
+// Cards passed in quick steps swell and fade out in front of the crate, some of them past the
+// stack area, where a repaint of the whole view (a cover arriving, the window uncovered) draws
+// them; once the crate has settled nothing of them may be left on screen.
+TEST(CratesViewRepaint, QuickStepsLeaveNothingBehindOnceSettled)
+{
+    ManualClock clock;
+    TestSettings settings;
+    ScriptedLibrary library;
+    for (int i = 0; i < 120; ++i)
+        library.add(sampleRecord(u"r%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"Record %1"_s.arg(i)));
+    const auto makeView = [&] {
+        auto view = std::make_unique<CratesView>(CratesView::Services{library, *settings, clock, {}});
+        view->resize(800, 560);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return view;
+    };
+    const auto frame = [&](CratesView &view) {
+        clock.advanceSeconds(0.016);
+        view.advanceFrame();
+        QCoreApplication::processEvents();
+    };
+
+    // How much of a card shows past the stack area (its opacity), where only a repaint of the
+    // whole view draws it.
+    const auto pastTheStack = [](const CratesView &view) {
+        double most = 0;
+        for (qsizetype i = 0; i < view.items().size(); ++i) {
+            const crate::CardPose pose = view.displayedPose(i);
+            if (!view.geometry().stackArea().contains(view.geometry().cardQuad(pose).boundingRect()))
+                most = std::max(most, pose.opacity);
+        }
+        return most;
+    };
+
+    // An arrow key held down: a step every two frames. Passed cards swell past the stack as the
+    // crate settles, and the whole view is drawn (a cover arrives) while they show well.
+    const auto view = makeView();
+    bool reachedPast = false;
+    const auto frameAndRepaint = [&] {
+        frame(*view);
+        if (pastTheStack(*view) >= 0.3) {
+            reachedPast = true;
+            view->update();
+        }
+    };
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        frameAndRepaint();
+        frameAndRepaint();
+    }
+    for (int i = 0; i < 600 && !view->isStill(); ++i)
+        frameAndRepaint();
+    ASSERT_TRUE(reachedPast);
+    ASSERT_TRUE(view->isStill());
+    ASSERT_EQ(view->current(), 41);
+    const QImage settled = onScreen(*view);
+
+    const auto fresh = makeView();
+    fresh->showItem(view->current());
+    fresh->settle();
+    const QImage expected = onScreen(*fresh);
+    ASSERT_EQ(settled.size(), expected.size());
+    qint64 differing = 0;
+    QRect where;
+    for (int y = 0; y < settled.height(); ++y)
+        for (int x = 0; x < settled.width(); ++x)
+            if (settled.pixel(x, y) != expected.pixel(x, y)) {
+                ++differing;
+                where |= QRect(x, y, 1, 1);
+            }
+    EXPECT_EQ(differing, 0) << "pixels left over in " << where.x() << "," << where.y() << " " << where.width() << "x"
+                            << where.height();
 }

@@ -2,6 +2,7 @@
 
 #include "paint/SoftShadow.h"
 #include "scenes/shelf/ShelfLists.h"
+#include "scenes/shelf/ShelfRules.h"
 
 #include <QPainterPath>
 
@@ -34,15 +35,11 @@ Sprite shadow(qreal dpr)
     return softShadow(square, 9, QColor(58, 36, 18, 77), QPointF(5, 7), dpr);
 }
 
-// A cover's place on the ledge as the shelf computes it: standing at `foot`, turned and leant.
-QTransform placed(QPointF foot, double tilt, double lean)
+// A cover's place on the ledge as the shelf computes it: standing at `foot`, turned and leant,
+// or lifted upright by a hover.
+QTransform placed(QPointF foot, double tilt, double lift)
 {
-    QTransform place;
-    place.translate(foot.x(), foot.y());
-    place.rotate(tilt);
-    QTransform leanBack;
-    leanBack.rotate(-lean, Qt::XAxis);
-    return QTransform::fromTranslate(-side / 2, -side) * leanBack * place;
+    return ledgeCoverTransform(QRectF(foot.x() - side / 2, foot.y() - side, side, side), tilt, lift);
 }
 
 QImage wall(qreal dpr)
@@ -102,16 +99,16 @@ TEST(LedgeCover, StillDrawingMatchesTheDrawingThroughItsTransform)
         LedgeCover still;
         const struct {
             QPointF foot;
-            double tilt, lean, scroll;
+            double tilt, lift, scroll;
             const QImage *cover;
         } places[] = {
-            {{200, 230}, -2.5, 4, 0, &cover},       {{200.3, 230.6}, -2.5, 4, 0, &cover},
-            {{180.7, 250.2}, 1.8, 4, 20.25, &cover}, {{180.7, 250.2}, 1.8, 4, 20.25, &newArtwork},
-            {{210, 240}, 0, 0, 7, &newArtwork},
+            {{200, 230}, -2.5, 0, 0, &cover},       {{200.3, 230.6}, -2.5, 0, 0, &cover},
+            {{180.7, 250.2}, 1.8, 0, 20.25, &cover}, {{180.7, 250.2}, 1.8, 0, 20.25, &newArtwork},
+            {{210, 240}, 0, 1, 7, &newArtwork},
         };
         for (const auto &place : places) {
             SCOPED_TRACE(testing::Message() << place.foot.x() << "," << place.foot.y() << " scroll " << place.scroll);
-            const QTransform t = placed(place.foot, place.tilt, place.lean);
+            const QTransform t = placed(place.foot, place.tilt, place.lift);
             EXPECT_LE(largestDifference(drawnStill(still, dpr, *place.cover, s, t, place.scroll),
                                         drawnDirectly(dpr, *place.cover, s, t, place.scroll)),
                       3);
@@ -126,7 +123,7 @@ TEST(LedgeCover, ProjectsAgainOnlyWhenThePixelsWouldDiffer)
     const qreal dpr = 2;
     const QImage cover = patternCover(dpr, QColor(200, 40, 40));
     const Sprite s = shadow(dpr);
-    const QTransform t = placed({200, 230}, -2.5, 4);
+    const QTransform t = placed({200, 230}, -2.5, 0);
     LedgeCover still;
     drawnStill(still, dpr, cover, s, t, 0);
     drawnStill(still, dpr, cover, s, t, 0);

@@ -148,6 +148,25 @@ TEST(ShelfRules, LedgeTiltRunsFromLeftToRight)
     EXPECT_NEAR(ledgeTilt(37), 1.0, 1e-12);
 }
 
+// A cover on the ledge leans back: its foot stays 160 points wide on the ledge and its top
+// edge, further away, is narrower and lower. A hover stands it upright, square and raised.
+TEST(ShelfRules, LedgeCoversLeanBackAndAHoverStandsThemUp)
+{
+    const QRectF rect(100, 200, 160, 160);
+    const QPolygonF leant = ledgeCoverTransform(rect, 0, 0).map(QPolygonF(QRectF(0, 0, 160, 160)));
+    const double top = leant[1].x() - leant[0].x();
+    const double foot = leant[2].x() - leant[3].x();
+    EXPECT_NEAR(foot, 160, 1e-9);
+    EXPECT_NEAR(leant[2].y(), rect.bottom(), 1e-9);
+    EXPECT_LT(top, 159) << "the top recedes";
+    EXPECT_GT(top, 157);
+    EXPECT_NEAR((leant[0].x() + leant[1].x()) / 2, rect.center().x(), 1e-9);
+    EXPECT_GT(leant[0].y(), rect.top());
+
+    const QPolygonF lifted = ledgeCoverTransform(rect, -1.2, 1).map(QPolygonF(QRectF(0, 0, 160, 160)));
+    EXPECT_EQ(lifted.boundingRect(), rect.translated(0, -8));
+}
+
 TEST(ShelfRules, SpineColours)
 {
     const QColor darkInk(29, 29, 29);

@@ -211,6 +211,93 @@ TEST_F(ShelfViewTest, ClickingASpinePullsItsRecordOut)
     EXPECT_FALSE(view->pullOut());
 }
 
+// While a record is out, the wall under it takes no key: the arrows and the page keys do not
+// scroll it, Tab stays on the record, and Escape puts it back, wherever the focus was put.
+// Once it is back, the wall has the keys again.
+TEST_F(ShelfViewTest, KeysGoToThePulledRecordOnly)
+{
+    for (int i = 0; i < 200; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_GT(view->maxScroll(), 600);
+    const auto press = [](Qt::Key k) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, k);
+    };
+    const auto runOn = [&] {
+        for (int i = 0; i < 80; ++i) {
+            clock.advanceSeconds(1.0 / 60);
+            if (view->pullOut())
+                view->pullOut()->advanceFrame();
+        }
+        clock.settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    view->setScrollOffset(300);
+    view->pull(view->lists().shown.at(3));
+    ASSERT_TRUE(view->pullOut());
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Home, Qt::Key_End,
+                            Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Down}) {
+        press(k);
+        EXPECT_EQ(QApplication::focusWidget(), view->pullOut()) << "after key " << k;
+    }
+    EXPECT_EQ(view->scrollOffset(), 300);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(view->pullOut()->isClosing());
+    runOn();
+    EXPECT_FALSE(view->pulled());
+    EXPECT_FALSE(view->pullOut());
+    EXPECT_EQ(QApplication::focusWidget(), view.get());
+    press(Qt::Key_Down);
+    EXPECT_EQ(view->scrollOffset(), 360);
+
+    // The focus put on the wall itself while a record is out.
+    view->pull(view->lists().shown.at(4));
+    view->setFocus();
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(view->scrollOffset(), 360);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(view->pullOut()->isClosing());
+}
+
+// At any pixel ratio and scroll, a frame paints every pixel of the view: spines standing side
+// by side meet without a seam between them, and meet the wall and the boards.
+TEST_F(ShelfViewTest, AFramePaintsEveryPixelAtAnyRatio)
+{
+    for (int i = 0; i < 120; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    const QColor unpainted(255, 0, 255);
+    for (const qreal dpr : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        for (const double scroll : {380.0, 512.3, 700.7}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << dpr << " scrolled " << scroll);
+            view->setScrollOffset(scroll);
+            QImage image(view->size() * dpr, QImage::Format_RGB32);
+            image.setDevicePixelRatio(dpr);
+            image.fill(unpainted);
+            QPainter p(&image);
+            view->paintWall(p, dpr, view->rect());
+            p.end();
+            int left = 0;
+            QRect where;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == unpainted.rgb()) {
+                        ++left;
+                        where |= QRect(x, y, 1, 1);
+                    }
+            EXPECT_EQ(left, 0) << "unpainted pixels in " << where.x() << "," << where.y() << " " << where.width()
+                               << "x" << where.height();
+        }
+    }
+}
+
 TEST_F(ShelfViewTest, AwkwardLibrariesStillLayOut)
 {
     auto view = makeView();

@@ -179,8 +179,7 @@ TEST_F(ScreenTest, ReadoutTellsWhatTheDeckIsDoing)
     deck.engine.sendState(true, 0, deck.engine.plays.back().uris.at(2));
     deck.clock.settle();
     ASSERT_EQ(deck.controller.status(), Status::sideEnded);
-    EXPECT_TRUE(readout().startsWith(u"Side A · 3. Copper Rain · "_s)) << readout().toStdString();
-    EXPECT_TRUE(readout().endsWith(u" · end of side"_s)) << readout().toStdString();
+    EXPECT_EQ(readout(), u"Side A · 3. Copper Rain · 09:40 · end of side"_s) << "at the end, not the last state";
 
     // The widget follows the models and stops looking when there is nothing to show.
     Readout pill(deck.turntable, deck.clock);
