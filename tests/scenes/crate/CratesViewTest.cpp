@@ -309,8 +309,8 @@ TEST(CratesViewRepaint, QuickStepsLeaveNothingBehindOnceSettled)
         return most;
     };
 
-    // An arrow key held down: a step every two frames. Passed cards swell past the stack as the
-    // crate settles, and the whole view is drawn (a cover arrives) while they show well.
+    // An arrow key held down at a fast repeat: a step every frame. Passed cards swell past the
+    // stack as the crate settles, and the whole view is drawn (a cover arrives) while they show well.
     const auto view = makeView();
     bool reachedPast = false;
     const auto frameAndRepaint = [&] {
@@ -322,7 +322,6 @@ TEST(CratesViewRepaint, QuickStepsLeaveNothingBehindOnceSettled)
     };
     for (int step = 0; step < 40; ++step) {
         QTest::keyClick(view.get(), Qt::Key_Right);
-        frameAndRepaint();
         frameAndRepaint();
     }
     for (int i = 0; i < 600 && !view->isStill(); ++i)
