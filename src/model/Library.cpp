@@ -4,6 +4,7 @@
 #include "model/AtomicFile.h"
 #include "model/RegularFile.h"
 #include "model/OperationCancelled.h"
+#include "model/SavedAlbumsRefresh.h"
 #include "model/SupportDirectory.h"
 #include "spotify/SpotifyAPI.h"
 
@@ -155,7 +156,7 @@ QCoro::Task<> Library::load()
     setError(std::nullopt);
 
     // Both fetches run at once; the first failure in this order is the one reported.
-    auto savedFetch = m_api.savedAlbums();
+    auto savedFetch = refreshSavedAlbums(m_api, m_saved);
     auto playlistsFetch = m_api.playlists();
     QList<SpotifySavedAlbum> saved;
     QList<SpotifyPlaylist> playlists;
@@ -187,6 +188,18 @@ QCoro::Task<> Library::load()
     apply(std::move(saved), std::move(playlists));
     scheduleSave();
     setLoading(false);
+}
+
+QCoro::Task<QList<SpotifySavedAlbum>> Library::refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known)
+{
+    SpotifyAPI::PageWalk<SpotifySavedAlbum> walk(api, SpotifyAPI::savedAlbumsPath());
+    SavedAlbumsRefresh refresh(std::move(known));
+    while (!walk.atEnd() && !refresh.isComplete()) {
+        auto page = walk.next();
+        QList<SpotifySavedAlbum> items = co_await std::move(page);
+        refresh.take(std::move(items), walk.total());
+    }
+    co_return refresh.result();
 }
 
 QCoro::Task<Record> Library::record(Item item)

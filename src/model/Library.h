@@ -47,7 +47,8 @@ public:
 
     // Refreshes albums, playlists and dates from Spotify. Never fails: a failure leaves the
     // library as it was and sets error(). A playlist whose snapshot id changed loses its
-    // cached record.
+    // cached record. The saved albums are read only as far as needed to tell that the
+    // known ones continue unchanged (SavedAlbumsRefresh).
     QCoro::Task<> load();
 
     // The record of an item, from the cache or built now. An album no longer saved is
@@ -85,6 +86,7 @@ Q_SIGNALS:
     void errorChanged();
 
 private:
+    static QCoro::Task<QList<SpotifySavedAlbum>> refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known);
     void readSnapshot();
     void apply(QList<SpotifySavedAlbum> saved, QList<SpotifyPlaylist> playlists);
     void setLoading(bool loading);

@@ -51,6 +51,17 @@ std::optional<QUrl> SpotifyAPI::State::nextPage(const std::optional<QString> &ne
     return url;
 }
 
+std::optional<qint64> SpotifyAPI::pageTotal(const QJsonValue &page)
+{
+    try {
+        const std::optional<qint64> total = JsonReader(page, {}).optionalInteger("total"_L1);
+        if (total && *total >= 0)
+            return total;
+    } catch (const DecodeError &) {
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<QByteArray> SpotifyAPI::send(ApiRequest request, bool retried, bool force) const
 {
     return sendWith(m_state, std::move(request), retried, force);
