@@ -5,6 +5,7 @@
 #include "spotify/APIError.h"
 #include "spotify/CatalogueTypes.h"
 #include "spotify/HttpExchange.h"
+#include "spotify/RateLimit.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -30,9 +31,10 @@ struct ApiRequest {
 };
 
 // The program's only door to the Web API: signs every request, retries once after a
-// refused token and once after rate limiting, follows paging links and decodes the
-// answers into the catalogue records. It holds no mutable state, so every operation keeps
-// what it needs alive by itself and the client may go away while operations run.
+// refused token and after the waits rate limiting asks for, follows paging links and
+// decodes the answers into the catalogue records. Apart from the shared RateLimit it holds
+// no mutable state, so every operation keeps what it needs alive by itself and the client
+// may go away while operations run.
 class SpotifyAPI {
     struct State;
 
@@ -42,10 +44,19 @@ public:
 
     SpotifyAPI(TokenFunction token, QUrl base, QNetworkAccessManager *network, Clock &clock, HttpLimits limits = {});
 
+    // A request answered 429 this many times in a row fails.
+    static constexpr int rateLimitWaits = 3;
+    // A command waits at most this long for its turn; a longer wait fails it at once, since
+    // it must not take effect long after the user gave it. A read waits as long as asked.
+    static constexpr double commandPatienceSeconds = 30;
+
     const QUrl &base() const { return m_state->base; }
+    // When Spotify lets requests go again after a 429, shared by every copy of this client.
+    RateLimit &rateLimit() const { return *m_state->rateLimit; }
 
     // The answer's body for a 2xx status. After a 401 it asks once for a forced token and
-    // tries again; after a 429 it waits once (Retry-After, at most 30 s) and tries again.
+    // tries again. A 429 holds every request of the client for the whole Retry-After (see
+    // RateLimit), then this one is sent again, up to rateLimitWaits times.
     QCoro::Task<QByteArray> send(ApiRequest request, bool retried = false, bool force = false) const;
 
     template<typename T>
@@ -108,7 +119,8 @@ public:
 
     static QString savedAlbumsPath() { return QStringLiteral("me/albums?limit=50"); }
     QCoro::Task<QList<SpotifySavedAlbum>> savedAlbums() const { return allPages<SpotifySavedAlbum>(savedAlbumsPath()); }
-    QCoro::Task<QList<SpotifyPlaylist>> playlists() const { return allPages<SpotifyPlaylist>(QStringLiteral("me/playlists?limit=50")); }
+    static QString playlistsPath() { return QStringLiteral("me/playlists?limit=50"); }
+    QCoro::Task<QList<SpotifyPlaylist>> playlists() const { return allPages<SpotifyPlaylist>(playlistsPath()); }
     QCoro::Task<SpotifyAlbum> album(QString id) const;
     // All tracks of an album: the first page it carries (or fetches), then the rest.
     QCoro::Task<QList<SpotifyTrack>> albumTracks(SpotifyAlbum album) const;
@@ -129,6 +141,7 @@ private:
         QPointer<QNetworkAccessManager> network;
         Clock &clock;
         HttpLimits limits;
+        std::shared_ptr<RateLimit> rateLimit;
 
         std::optional<QUrl> resolve(const QString &path) const;
         // The next page to fetch: only a valid URL on the service itself that was not

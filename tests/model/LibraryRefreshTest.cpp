@@ -81,7 +81,18 @@ protected:
 TEST_F(LibraryRefreshTest, AnUnchangedOrGrownLibraryCostsARequestAndARemovalAFullWalk)
 {
     auto library = std::make_unique<Library>(*api, clock);
+    // A first load says how far it has come, page by page, of the albums and playlists there are.
+    QList<LoadProgress> progress;
+    QObject::connect(library.get(), &Library::loadProgressChanged, [&] {
+        if (library->loadProgress())
+            progress.append(*library->loadProgress());
+    });
     EXPECT_EQ(refresh(*library), 100) << "nothing known: every page";
+    EXPECT_FALSE(library->loadProgress());
+    ASSERT_GE(progress.size(), 100);
+    EXPECT_EQ(progress.back(), (LoadProgress{5003, 5003}));
+    for (qsizetype i = 1; i < progress.size(); ++i)
+        EXPECT_GE(progress[i].read, progress[i - 1].read);
     library = restart(library);
     ASSERT_EQ(library->albums().size(), 5000);
 
