@@ -1,13 +1,13 @@
 // bench_startup: how long the program takes from its start to the first painted frame of
-// the connected window, with a library of 5,000 albums, 1,000 playlists and 2,000 cached
-// records on disk. It starts the way the program starts with stored tokens (so the window
-// opens connected), against a stand-in that never answers, so the figure is the program's
-// own work. It prints one line for each of three runs:
+// the connected window (the shelf, where the rooms open), with a library of 5,000 albums,
+// 1,000 playlists and 2,000 cached records on disk. It starts the way the program starts with
+// stored tokens (so the window opens connected), against a stand-in that never answers, so the
+// figure is the program's own work. It prints one line for each of three runs:
 //
 //     build/bin/bench_startup
 //
 // The time is counted from the process's start as the kernel records it, so loading the
-// libraries is included.
+// libraries is included, up to the end of the shelf's first paint.
 
 #include "../collection/CollectionFixture.h"
 
@@ -18,7 +18,7 @@
 #include "model/AtomicFile.h"
 #include "model/SupportDirectory.h"
 #include "paint/FontRegistration.h"
-#include "scenes/turntable/TurntableScreen.h"
+#include "scenes/shelf/ShelfView.h"
 #include "spotify/AuthorizationOpener.h"
 #include "spotify/TokenStore.h"
 #include "webplayer/WebEngineSetup.h"
@@ -55,15 +55,31 @@ double processAge()
     return now - startTicks / double(sysconf(_SC_CLK_TCK));
 }
 
+// Notes the shelf's first paint: when it begins and, on the next turn, when that frame is done.
+// Processor seconds this process has used so far, all its threads together: on a busy machine
+// the wall-clock figure grows with the wait for a core, this one does not.
+double processorTime()
+{
+    QFile stat(u"/proc/self/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // utime and stime: fields 14 and 15 of the whole line.
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen && insideScreen(watched)) {
+        if (event->type() == QEvent::Paint && !m_seen && insideShelf(watched)) {
             m_seen = true;
-            const double age = processAge();
-            QTimer::singleShot(0, [age] {
-                std::printf("first connected frame %.0f ms after the process started\n", age * 1000);
+            const double begun = processAge();
+            QTimer::singleShot(0, [begun] {
+                std::printf("first connected frame %.0f ms after the process started (its paint began at %.0f ms; "
+                            "processor time %.0f ms)\n",
+                            processAge() * 1000, begun * 1000, processorTime() * 1000);
                 QCoreApplication::quit();
             });
         }
@@ -71,10 +87,10 @@ public:
     }
 
 private:
-    static bool insideScreen(QObject *object)
+    static bool insideShelf(QObject *object)
     {
         for (QObject *o = object; o; o = o->parent())
-            if (qobject_cast<TurntableScreen *>(o))
+            if (qobject_cast<ShelfView *>(o))
                 return true;
         return false;
     }

@@ -32,6 +32,9 @@ AppModel::AppModel(Services services, QObject *parent)
     if (services.makeNowPlaying)
         m_nowPlaying = services.makeNowPlaying(*m_controller, m_clock);
 
+    followAccount();
+    connect(m_auth.get(), &SpotifyAuth::tokensChanged, this, &AppModel::followAccount);
+
     m_seenStatus = m_controller->status();
     connect(m_controller.get(), &PlaybackController::statusChanged, this, &AppModel::noteStatus, Qt::QueuedConnection);
     connect(
@@ -78,8 +81,20 @@ void AppModel::putOnTurntable(const ShelfEntry &entry, const Record &record, con
 
 void AppModel::logOut()
 {
-    m_controller->pause();
     m_auth->logOut();
+}
+
+void AppModel::followAccount()
+{
+    const bool signedIn = m_auth->isLoggedIn();
+    if (signedIn == m_controller->isAvailable())
+        return;
+    m_controller->setAvailable(signedIn);
+    if (signedIn)
+        return;
+    m_turntable->clear();
+    setFlight(std::nullopt);
+    setScreen(Screen::shelf);
 }
 
 } // namespace velloran

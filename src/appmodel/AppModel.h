@@ -75,11 +75,14 @@ public:
     // sleeve starts, in window coordinates.
     void putOnTurntable(const ShelfEntry &entry, const Record &record, const QRectF &from);
 
-    // The menu's "Log Out of Spotify": pauses, then forgets the tokens.
+    // The menu's "Log Out of Spotify": forgets the tokens, which stops and clears the deck.
     void logOut();
 
 private:
     void noteStatus(PlaybackController::Status status);
+    // Playing needs an account: when it goes (a logout, or Spotify ending the session), the
+    // controller refuses every command and the deck is emptied.
+    void followAccount();
 
     Clock &m_clock;
     QSettings &m_settings;

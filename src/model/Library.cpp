@@ -4,7 +4,9 @@
 #include "model/AtomicFile.h"
 #include "model/RegularFile.h"
 #include "model/OperationCancelled.h"
+#include "model/SavedAlbumsRefresh.h"
 #include "model/SupportDirectory.h"
+#include "spotify/Latch.h"
 #include "spotify/SpotifyAPI.h"
 
 #include <QJsonArray>
@@ -40,6 +42,12 @@ Library::Library(SpotifyAPI &api, Clock &clock, QObject *parent)
 {
     removeLeftoverTemporaryFiles(supportDirectory(), fileName());
     readSnapshot();
+    connect(&m_api.rateLimit(), &RateLimit::waitUntilChanged, this, &Library::waitUntilChanged);
+}
+
+std::optional<Instant> Library::waitUntil() const
+{
+    return m_api.rateLimit().waitUntil();
 }
 
 Library::~Library()
@@ -150,13 +158,55 @@ void Library::setError(std::optional<QString> error)
 
 QCoro::Task<> Library::load()
 {
+    if (const std::shared_ptr<Latch> running = m_running) {
+        co_await running->wait();
+        co_return;
+    }
     QPointer<Library> self(this);
+    const auto running = std::make_shared<Latch>();
+    m_running = running;
+    auto refreshing = refresh();
+    co_await std::move(refreshing);
+    if (self && m_running == running)
+        m_running.reset();
+    running->open();
+}
+
+Library::Report Library::reportInto(Tally Library::*tally)
+{
+    return [self = QPointer<Library>(this), tally](qint64 read, std::optional<qint64> total) {
+        if (!self)
+            return;
+        (self.data()->*tally) = Tally{read, total};
+        self->publishProgress();
+    };
+}
+
+void Library::publishProgress()
+{
+    // Once either walk knows its total; what a walk has not said yet counts as nothing.
+    std::optional<LoadProgress> progress;
+    if (m_albumsRead.total || m_playlistsRead.total)
+        progress = LoadProgress{m_albumsRead.read + m_playlistsRead.read,
+                                m_albumsRead.total.value_or(0) + m_playlistsRead.total.value_or(0)};
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    Q_EMIT loadProgressChanged();
+}
+
+QCoro::Task<> Library::refresh()
+{
+    QPointer<Library> self(this);
+    m_albumsRead = {};
+    m_playlistsRead = {};
+    publishProgress();
     setLoading(true);
     setError(std::nullopt);
 
     // Both fetches run at once; the first failure in this order is the one reported.
-    auto savedFetch = m_api.savedAlbums();
-    auto playlistsFetch = m_api.playlists();
+    auto savedFetch = refreshSavedAlbums(m_api, m_saved, reportInto(&Library::m_albumsRead));
+    auto playlistsFetch = readPlaylists(m_api, reportInto(&Library::m_playlistsRead));
     QList<SpotifySavedAlbum> saved;
     QList<SpotifyPlaylist> playlists;
     std::optional<QString> failure;
@@ -168,6 +218,9 @@ QCoro::Task<> Library::load()
     }
     if (!self)
         co_return;
+    m_albumsRead = {};
+    m_playlistsRead = {};
+    publishProgress();
     if (failure) {
         setError(failure);
         setLoading(false);
@@ -187,6 +240,32 @@ QCoro::Task<> Library::load()
     apply(std::move(saved), std::move(playlists));
     scheduleSave();
     setLoading(false);
+}
+
+QCoro::Task<QList<SpotifySavedAlbum>> Library::refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known,
+                                                                  Report report)
+{
+    SpotifyAPI::PageWalk<SpotifySavedAlbum> walk(api, SpotifyAPI::savedAlbumsPath());
+    SavedAlbumsRefresh refresh(std::move(known));
+    while (!walk.atEnd() && !refresh.isComplete()) {
+        auto page = walk.next();
+        QList<SpotifySavedAlbum> items = co_await std::move(page);
+        refresh.take(std::move(items), walk.total());
+        report(refresh.readCount(), walk.total());
+    }
+    co_return refresh.result();
+}
+
+QCoro::Task<QList<SpotifyPlaylist>> Library::readPlaylists(SpotifyAPI api, Report report)
+{
+    SpotifyAPI::PageWalk<SpotifyPlaylist> walk(api, SpotifyAPI::playlistsPath());
+    QList<SpotifyPlaylist> playlists;
+    while (!walk.atEnd()) {
+        auto page = walk.next();
+        playlists.append(co_await std::move(page));
+        report(playlists.size(), walk.total());
+    }
+    co_return playlists;
 }
 
 QCoro::Task<Record> Library::record(Item item)

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "model/LibraryItem.h"
 #include "model/LibrarySnapshot.h"
+#include "model/LoadProgress.h"
 #include "model/ShelfEntry.h"
 #include "spotify/CatalogueTypes.h"
 
@@ -11,10 +12,13 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace velloran {
 
+class Latch;
 class SpotifyAPI;
 
 // The user's record collection: the saved albums with the dates they were saved, the
@@ -44,10 +48,18 @@ public:
     // The message of the last failed refresh.
     const std::optional<QString> &error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
+    // How far the running refresh has come, once Spotify has said how much there is; none
+    // when no refresh runs.
+    const std::optional<LoadProgress> &loadProgress() const { return m_progress; }
+    // The end of a wait Spotify asked for with a 429: every request, a refresh's and a
+    // record's, waits until then and goes on by itself.
+    std::optional<Instant> waitUntil() const;
 
     // Refreshes albums, playlists and dates from Spotify. Never fails: a failure leaves the
     // library as it was and sets error(). A playlist whose snapshot id changed loses its
-    // cached record.
+    // cached record. The saved albums are read only as far as needed to tell that the
+    // known ones continue unchanged (SavedAlbumsRefresh). A call while a refresh runs waits
+    // for that one instead of starting another.
     QCoro::Task<> load();
 
     // The record of an item, from the cache or built now. An album no longer saved is
@@ -83,8 +95,23 @@ Q_SIGNALS:
     void addedAtChanged();
     void isLoadingChanged();
     void errorChanged();
+    void loadProgressChanged();
+    void waitUntilChanged();
 
 private:
+    // Pages read so far of a walk, and the total its last page gave.
+    using Report = std::function<void(qint64 read, std::optional<qint64> total)>;
+    struct Tally {
+        qint64 read = 0;
+        std::optional<qint64> total;
+    };
+
+    QCoro::Task<> refresh();
+    static QCoro::Task<QList<SpotifySavedAlbum>> refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known,
+                                                                    Report report);
+    static QCoro::Task<QList<SpotifyPlaylist>> readPlaylists(SpotifyAPI api, Report report);
+    Report reportInto(Tally Library::*tally);
+    void publishProgress();
     void readSnapshot();
     void apply(QList<SpotifySavedAlbum> saved, QList<SpotifyPlaylist> playlists);
     void setLoading(bool loading);
@@ -99,6 +126,10 @@ private:
     Dates m_addedAt;
     bool m_isLoading = false;
     std::optional<QString> m_error;
+    std::optional<LoadProgress> m_progress;
+    Tally m_albumsRead;
+    Tally m_playlistsRead;
+    std::shared_ptr<Latch> m_running;
     QList<ShelfEntry> m_entries;
     QHash<Item, Record> m_records;
     QList<SpotifySavedAlbum> m_saved;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Instant.h"
 #include "model/LibraryItem.h"
+#include "model/LoadProgress.h"
 #include "model/Record.h"
 #include "model/ShelfEntry.h"
 
@@ -12,8 +14,8 @@
 
 namespace velloran {
 
-// What the turntable screen needs of the user's library: the entries in shelf order, the
-// state of a refresh, and the record of an entry. The program hands the screen its library
+// What the scenes need of the user's library: the entries in shelf order, the state of a
+// refresh (running, how far, failed, waiting for Spotify), and the record of an entry. The program hands the screen its library
 // through this; tests hand it a scripted one.
 class LibraryAccess : public QObject {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     virtual bool isLoading() const = 0;
     // The message of the last failed refresh.
     virtual std::optional<QString> error() const = 0;
+    // How far a running refresh has come, once Spotify has said how much there is.
+    virtual std::optional<LoadProgress> loadProgress() const { return std::nullopt; }
+    // The end of a wait Spotify asked for (a 429); refreshes and records wait until then.
+    virtual std::optional<Instant> waitUntil() const { return std::nullopt; }
     // Refreshes the library; never throws.
     virtual QCoro::Task<> load() = 0;
     // The record of an item; throws when it cannot be had.
@@ -36,6 +42,8 @@ Q_SIGNALS:
     void entriesChanged();
     void isLoadingChanged();
     void errorChanged();
+    void loadProgressChanged();
+    void waitUntilChanged();
 };
 
 } // namespace velloran

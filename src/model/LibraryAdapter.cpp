@@ -13,6 +13,8 @@ LibraryAdapter::LibraryAdapter(Library &library, QObject *parent)
     connect(&library, &Library::addedAtChanged, this, &LibraryAccess::entriesChanged);
     connect(&library, &Library::isLoadingChanged, this, &LibraryAccess::isLoadingChanged);
     connect(&library, &Library::errorChanged, this, &LibraryAccess::errorChanged);
+    connect(&library, &Library::loadProgressChanged, this, &LibraryAccess::loadProgressChanged);
+    connect(&library, &Library::waitUntilChanged, this, &LibraryAccess::waitUntilChanged);
 }
 
 QList<ShelfEntry> LibraryAdapter::entries() const
@@ -28,6 +30,16 @@ bool LibraryAdapter::isLoading() const
 std::optional<QString> LibraryAdapter::error() const
 {
     return m_library.error();
+}
+
+std::optional<LoadProgress> LibraryAdapter::loadProgress() const
+{
+    return m_library.loadProgress();
+}
+
+std::optional<Instant> LibraryAdapter::waitUntil() const
+{
+    return m_library.waitUntil();
 }
 
 QCoro::Task<> LibraryAdapter::load()

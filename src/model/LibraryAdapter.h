@@ -16,6 +16,8 @@ public:
     QList<ShelfEntry> entries() const override;
     bool isLoading() const override;
     std::optional<QString> error() const override;
+    std::optional<LoadProgress> loadProgress() const override;
+    std::optional<Instant> waitUntil() const override;
     QCoro::Task<> load() override;
     QCoro::Task<Record> record(LibraryItem item) override;
     std::optional<Record> cachedRecord(const LibraryItem &item) const override;

@@ -31,6 +31,11 @@ QVariantMap MprisPlayerAdaptor::metadata() const { return m_owner->metadata(); }
 qlonglong MprisPlayerAdaptor::position() const { return m_owner->positionMicroseconds(); }
 double MprisPlayerAdaptor::rate() const { return m_owner->rate(); }
 void MprisPlayerAdaptor::setRate(double rate) { m_owner->setRate(rate); }
+bool MprisPlayerAdaptor::canGoNext() const { return m_owner->offersTransport(); }
+bool MprisPlayerAdaptor::canGoPrevious() const { return m_owner->offersTransport(); }
+bool MprisPlayerAdaptor::canPlay() const { return m_owner->offersTransport(); }
+bool MprisPlayerAdaptor::canPause() const { return m_owner->offersTransport(); }
+bool MprisPlayerAdaptor::canSeek() const { return m_owner->offersTransport(); }
 
 void MprisPlayerAdaptor::Next() { m_owner->next(); }
 void MprisPlayerAdaptor::Previous() { m_owner->previous(); }

@@ -82,13 +82,14 @@ public:
     void setVolume(double) {}
     QVariantMap metadata() const;
     qlonglong position() const;
-    // Every transport command is offered at all times; one that finds nothing to act on
-    // does nothing.
-    bool canGoNext() const { return true; }
-    bool canGoPrevious() const { return true; }
-    bool canPlay() const { return true; }
-    bool canPause() const { return true; }
-    bool canSeek() const { return true; }
+    // Every transport command is offered while there is an account to play through (one
+    // that finds nothing to act on does nothing) and none while logged out. CanControl says
+    // what the player can do at all, so it stays true.
+    bool canGoNext() const;
+    bool canGoPrevious() const;
+    bool canPlay() const;
+    bool canPause() const;
+    bool canSeek() const;
     bool canControl() const { return true; }
 
 public Q_SLOTS:

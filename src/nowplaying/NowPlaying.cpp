@@ -80,6 +80,7 @@ NowPlaying::NowPlaying(PlaybackController &controller, Clock &clock, QDBusConnec
     connect(&m_controller, &PlaybackController::trackIndexChanged, this, &NowPlaying::scheduleUpdate);
     connect(&m_controller, &PlaybackController::statusChanged, this, &NowPlaying::scheduleUpdate);
     connect(&m_controller, &PlaybackController::positionAnchored, this, &NowPlaying::scheduleUpdate);
+    connect(&m_controller, &PlaybackController::availableChanged, this, &NowPlaying::scheduleUpdate);
     // Every start publishes its side; its confirmation may come within the same update.
     connect(&m_controller, &PlaybackController::sideIndexPublished, this, [this] {
         m_startWaiting = true;
@@ -92,6 +93,7 @@ NowPlaying::NowPlaying(PlaybackController &controller, Clock &clock, QDBusConnec
     if (!m_registered)
         qCDebug(lcPlayback) << "MPRIS player not on the session bus";
     m_metadata = {{u"mpris:trackid"_s, QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(noTrackPath)))}};
+    m_transport = offersTransport();
 }
 
 NowPlaying::~NowPlaying()
@@ -172,6 +174,11 @@ void NowPlaying::update()
     if (currentRate != m_rate) {
         m_rate = currentRate;
         changed.insert(u"Rate"_s, m_rate);
+    }
+    if (const bool transport = offersTransport(); transport != m_transport) {
+        m_transport = transport;
+        for (const QString &capability : {u"CanPlay"_s, u"CanPause"_s, u"CanGoNext"_s, u"CanGoPrevious"_s, u"CanSeek"_s})
+            changed.insert(capability, transport);
     }
 
     noteAnchor(publishedTrack == currentTrackId());

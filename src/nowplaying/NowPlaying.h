@@ -63,6 +63,9 @@ public:
     // 1 only while the side is confirmed playing: a desktop clock stands still while a start
     // waits for the engine.
     double rate() const;
+    // Whether the transport commands are offered (CanPlay and its kin): only while there is
+    // an account to play through.
+    bool offersTransport() const { return m_controller.isAvailable(); }
 
     // What the bus asks for.
     void play();
@@ -110,6 +113,7 @@ private:
     QVariantMap m_metadata;
     QString m_status = QStringLiteral("Stopped");
     double m_rate = 0.0;
+    bool m_transport = true;
     // Where the position was expected to run, to tell a jump from a confirmation.
     qint64 m_lastPositionMs = 0;
     Instant m_lastPositionAt{};

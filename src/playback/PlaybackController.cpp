@@ -89,6 +89,32 @@ void PlaybackController::setAutoFlip(bool on)
     Q_EMIT autoFlipChanged(on);
 }
 
+void PlaybackController::setAvailable(bool available)
+{
+    if (m_available == available)
+        return;
+    m_available = available;
+    if (!available) {
+        // Silence first, then forget: a start still waiting for the engine reports nothing,
+        // and no state of the old side can bring it back.
+        if (isActive() || m_engineHasTrack)
+            m_engine.pause();
+        ++m_requestID;
+        m_pending.reset();
+        m_expectedPause.reset();
+        m_pauseWhenStarted = false;
+        m_engineHasTrack = false;
+        m_lastRemote.reset();
+        setRecord(std::nullopt);
+        setSideIndex(0);
+        setTrackIndex(0);
+        setAnchor(0, m_clock.now());
+        setStatus(Status::idle);
+        setLastError(std::nullopt);
+    }
+    Q_EMIT availableChanged(available);
+}
+
 void PlaybackController::setSideIndex(qint64 value)
 {
     if (m_sideIndex == value)
@@ -169,7 +195,7 @@ qint64 PlaybackController::sidePosition(Instant at) const
 
 void PlaybackController::start(qint64 side, qint64 track, qint64 offsetMs, bool paused)
 {
-    if (!m_record || side < 0 || side >= m_record->sides.size())
+    if (!m_available || !m_record || side < 0 || side >= m_record->sides.size())
         return;
     const Side &target = m_record->sides[side];
     if (track < 0 || track >= target.tracks.size())
@@ -229,7 +255,7 @@ void PlaybackController::pause()
 
 void PlaybackController::resume()
 {
-    if (m_status != Status::paused)
+    if (!m_available || m_status != Status::paused)
         return;
     if (!m_engineHasTrack) {
         start(m_sideIndex, m_trackIndex, m_anchorMs, false);
@@ -327,6 +353,8 @@ void PlaybackController::perform(RemoteAction action)
 
 void PlaybackController::command(RemoteAction action)
 {
+    if (!m_available)
+        return;
     switch (action.kind) {
     case RemoteAction::Kind::play:
         if (!isActive())
@@ -360,6 +388,12 @@ void PlaybackController::freezePosition()
 void PlaybackController::handle(const EngineEvent &event)
 {
     if (const auto *state = std::get_if<engine_event::State>(&event)) {
+        // Without an account nothing may sound, whatever the engine was last asked.
+        if (!m_available) {
+            if (!state->state.paused)
+                m_engine.pause();
+            return;
+        }
         handleState(state->state);
     } else if (const auto *error = std::get_if<engine_event::Error>(&event)) {
         setLastError(error->message);

@@ -23,6 +23,7 @@ class PlaybackController : public QObject {
     Q_PROPERTY(velloran::PlaybackController::Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(bool autoFlip READ autoFlip WRITE setAutoFlip NOTIFY autoFlipChanged)
+    Q_PROPERTY(bool available READ isAvailable WRITE setAvailable NOTIFY availableChanged)
 
 public:
     enum class Status { idle, starting, playing, paused, sideEnded };
@@ -45,6 +46,11 @@ public:
     bool autoFlip() const { return m_autoFlip; }
     void setAutoFlip(bool on);
     AudioEngine &engine() const { return m_engine; }
+    // Whether there is an account to play through. Without one nothing starts or resumes and
+    // every transport command is refused; taking it away silences the engine and forgets the
+    // record, so nothing can be resumed behind the login card.
+    bool isAvailable() const { return m_available; }
+    void setAvailable(bool available);
     // Whether the engine's current track is known to be one of this side's.
     bool engineHasTrack() const { return m_engineHasTrack; }
 
@@ -81,6 +87,7 @@ Q_SIGNALS:
     void statusChanged(velloran::PlaybackController::Status status);
     void lastErrorChanged(std::optional<QString> lastError);
     void autoFlipChanged(bool autoFlip);
+    void availableChanged(bool available);
     // The anchor of the position moved (a seek, a confirmed state): the extrapolated
     // position jumped rather than ran on.
     void positionAnchored();
@@ -123,6 +130,7 @@ private:
     Status m_status = Status::idle;
     std::optional<QString> m_lastError;
     bool m_autoFlip = false;
+    bool m_available = true;
 
     qint64 m_anchorMs = 0;
     Instant m_anchorDate;

@@ -434,6 +434,30 @@ void Turntable::releaseArm(double angleDegrees)
     }
 }
 
+void Turntable::clear()
+{
+    nextGeneration();
+    ++m_idleMotorToken;
+    ++m_sleeveEmptyToken;
+    m_arrivalOwner = 0;
+    m_sleeveAwayOwner = 0;
+    assign(m_incoming, std::optional<Incoming>(), &Turntable::incomingChanged);
+    assign(m_sleeveArriving, false, &Turntable::sleeveArrivingChanged);
+    assign(m_sleeveAway, false, &Turntable::sleeveAwayChanged);
+    assign(m_discMove, std::optional<DiscMove>(), &Turntable::discMoveChanged);
+    assign(m_flipping, false, &Turntable::flippingChanged);
+    assign(m_place, Place::sleeve, &Turntable::placeChanged);
+    assign(m_settled, false, &Turntable::settledChanged);
+    assign(m_faceUp, qint64{0}, &Turntable::faceUpChanged);
+    assign(m_sleeveEmpty, false, &Turntable::sleeveEmptyChanged);
+    assign(m_sideOver, std::optional<qint64>(), &Turntable::sideOverChanged);
+    assign(m_dragAngle, std::optional<double>(), &Turntable::dragAngleChanged);
+    assign(m_motor, false, &Turntable::motorChanged);
+    assign(m_power, false, &Turntable::powerChanged);
+    assign(m_armParked, false, &Turntable::armParkedChanged);
+    assign(m_record, std::optional<Record>(), &Turntable::recordChanged);
+}
+
 // Following the controller.
 
 void Turntable::followStatus(PlaybackController::Status status)

@@ -93,6 +93,9 @@ public:
     void startStop();
     void cue();
     void releaseArm(double angleDegrees);
+    // Takes everything off the deck at once, as a new deck stands: no record, switches off. Every
+    // choreography under way stops at its next step.
+    void clear();
 
 Q_SIGNALS:
     void recordChanged(std::optional<velloran::Record> record);

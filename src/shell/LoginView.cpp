@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHBoxLayout>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -186,12 +188,59 @@ private:
     qreal m_shadowDpr = 0;
 };
 
+// "Cancel" in the card's text colour, underlined, for a login that waits for the browser.
+class CancelButton : public PressableButton {
+public:
+    explicit CancelButton(QWidget *parent)
+        : PressableButton(parent)
+    {
+        setText(u"Cancel"_s);
+        setFont(fonts::font(fonts::sans(), 13, QFont::DemiBold));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return QSizeF(metrics.horizontalAdvance(text()) + 2 * padding, metrics.height() + 2).toSize();
+    }
+
+protected:
+    void paintFace(QPainter &painter, const QRectF &all) override
+    {
+        const QFontMetricsF metrics(font());
+        const QRectF words(all.center().x() - metrics.horizontalAdvance(text()) / 2, all.top(),
+                           metrics.horizontalAdvance(text()), all.height());
+        QColor ink = shell::title();
+        ink.setAlphaF(underMouse() || hasFocus() ? 1.0 : 0.78);
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(words, Qt::AlignCenter, text());
+        const qreal underline = words.center().y() + metrics.ascent() / 2 + 2.5;
+        painter.setPen(QPen(ink, 1));
+        painter.drawLine(QPointF(words.left(), underline), QPointF(words.right(), underline));
+        if (hasFocus()) {
+            painter.setPen(QPen(shell::focusRing(), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(all.adjusted(1, 1, -1, -1), 4, 4);
+        }
+    }
+
+private:
+    static constexpr qreal padding = 8;
+};
+
 LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
     , m_card(new QWidget(this))
     , m_disc(new LoginDisc(m_card))
     , m_button(new ConnectButton(m_card))
+    , m_caption(new QLabel(u"Needs Spotify Premium"_s))
+    , m_cancel(new CancelButton(nullptr))
+    , m_captionRow(new QStackedLayout)
     , m_errorLabel(new QLabel(m_card))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -211,15 +260,25 @@ LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addSpacing(16 - ConnectButton::shadowMargin);
 
-    auto *caption = new QLabel(u"Needs Spotify Premium"_s, m_card);
+    // The caption's row shows "Cancel" instead while a login waits, so the card keeps its size.
     QFont captionFont = fonts::font(fonts::mono(), 10);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
-    caption->setFont(captionFont);
-    caption->setStyleSheet(shell::captionStyle());
-    caption->setAlignment(Qt::AlignHCenter);
-    column->addWidget(caption, 0, Qt::AlignHCenter);
+    m_caption->setFont(captionFont);
+    m_caption->setStyleSheet(shell::captionStyle());
+    m_caption->setAlignment(Qt::AlignCenter);
+    auto *captionRow = new QWidget(m_card);
+    m_captionRow->setContentsMargins(0, 0, 0, 0);
+    captionRow->setLayout(m_captionRow);
+    m_captionRow->addWidget(m_caption);
+    auto *cancelPlace = new QWidget;
+    auto *cancelRow = new QHBoxLayout(cancelPlace);
+    cancelRow->setContentsMargins(0, 0, 0, 0);
+    cancelRow->addWidget(m_cancel, 0, Qt::AlignCenter);
+    m_captionRow->addWidget(cancelPlace);
+    column->addWidget(captionRow, 0, Qt::AlignHCenter);
 
     m_errorLabel->setFont(fonts::font(fonts::sans(), 13));
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setStyleSheet(shell::errorStyle());
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignHCenter);
@@ -228,7 +287,33 @@ LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
     column->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
 
     connect(m_button, &QAbstractButton::clicked, this, &LoginView::activate);
+    connect(m_cancel, &QAbstractButton::clicked, &m_auth, &SpotifyAuth::cancelLogin);
+    // A link of another attempt leaves the login waiting; the user is told how to go on.
+    connect(&m_auth, &SpotifyAuth::strayCallback, this,
+            [this] { setError(m_busy ? strayLinkWhilePending() : strayLinkWhileIdle()); });
+    // Why the card is here, when Spotify ended the session rather than the user.
+    const auto showWhy = [this] {
+        if (m_auth.signedOutBecause())
+            setError(m_auth.signedOutBecause());
+    };
+    connect(&m_auth, &SpotifyAuth::signedOutBecauseChanged, this, showWhy);
+    showWhy();
     m_button->setFocus();
+}
+
+QAbstractButton *LoginView::cancelButton() const
+{
+    return m_cancel;
+}
+
+QString LoginView::strayLinkWhilePending()
+{
+    return u"This sign-in link belongs to another attempt. Finish in the page Velloran opened last, or press Cancel and connect again."_s;
+}
+
+QString LoginView::strayLinkWhileIdle()
+{
+    return u"This sign-in link belongs to an earlier attempt. Connect again to start over."_s;
 }
 
 LoginView::~LoginView() = default;
@@ -277,6 +362,10 @@ void LoginView::setBusy(bool busy)
     m_busy = busy;
     m_button->setBusy(busy);
     m_disc->setSpinning(busy);
+    const bool cancelHadFocus = m_cancel->hasFocus();
+    m_captionRow->setCurrentWidget(busy ? m_cancel->parentWidget() : m_caption);
+    if (!busy && cancelHadFocus)
+        m_button->setFocus();
 }
 
 void LoginView::setError(std::optional<QString> error)

@@ -7,16 +7,21 @@
 
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
+class QStackedLayout;
 
 namespace velloran {
 
+class CancelButton;
 class ConnectButton;
 class LoginDisc;
 class SpotifyAuth;
 
 // The welcome card shown while the program is not connected: a turning record, the name,
-// the connect button and what the user needs to know when a login fails.
+// the connect button ("Cancel" beneath it while a login waits for the browser) and what the
+// user needs to know: why a login failed, why the card is back (Spotify ended the session),
+// or that a sign-in link belongs to another attempt.
 class LoginView : public QWidget {
     Q_OBJECT
 
@@ -26,6 +31,11 @@ public:
 
     bool isBusy() const { return m_busy; }
     const std::optional<QString> &error() const { return m_error; }
+    // The "Cancel" shown while a login waits.
+    QAbstractButton *cancelButton() const;
+
+    static QString strayLinkWhilePending();
+    static QString strayLinkWhileIdle();
 
     // Starts a login, or cancels the pending one; what the button and Return do.
     void activate();
@@ -45,6 +55,9 @@ private:
     QWidget *m_card;
     LoginDisc *m_disc;
     ConnectButton *m_button;
+    QLabel *m_caption;
+    CancelButton *m_cancel;
+    QStackedLayout *m_captionRow;
     QLabel *m_errorLabel;
     bool m_busy = false;
     std::optional<QString> m_error;

@@ -1,33 +1,44 @@
 #pragma once
 
+#include "core/Instant.h"
 #include "core/UserFacingError.h"
 
 #include <QByteArray>
+
+#include <optional>
 
 namespace velloran {
 
 // A Web API request that the service refused; the message is shown to the user unchanged.
 class APIError : public UserFacingError {
 public:
-    enum class Kind { http, playlistNotReadable };
+    enum class Kind { http, playlistNotReadable, rateLimited };
 
     // Status 0 stands for an answer that was not an HTTP response.
     static APIError http(int status, const QByteArray &body);
     static APIError playlistNotReadable();
+    // Spotify asked for a wait until `until` that the request did not wait out (too long for
+    // a command, or asked again and again). The message gives the time of day in local time,
+    // with the date when it is not today's.
+    static APIError rateLimited(Instant until, Instant now);
 
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }
     const QByteArray &body() const { return m_body; }
+    // For rateLimited: when requests may go again.
+    const std::optional<Instant> &retryAt() const { return m_retryAt; }
 
 private:
-    APIError(Kind kind, QString message, int status, QByteArray body)
-        : UserFacingError(std::move(message)), m_kind(kind), m_status(status), m_body(std::move(body))
+    APIError(Kind kind, QString message, int status, QByteArray body, std::optional<Instant> retryAt = {})
+        : UserFacingError(std::move(message)), m_kind(kind), m_status(status), m_body(std::move(body)),
+          m_retryAt(retryAt)
     {
     }
 
     Kind m_kind;
     int m_status;
     QByteArray m_body;
+    std::optional<Instant> m_retryAt;
 };
 
 } // namespace velloran

@@ -9,7 +9,9 @@ class AuthError : public UserFacingError {
 public:
     enum class Kind { tokenEndpoint, noCode, notLoggedIn, sessionExpired, notOnTestList, needsPremium };
 
-    static AuthError tokenEndpoint(const QString &body);
+    // The token endpoint refused: its OAuth `error_description`, else its `error`, else the
+    // status; never the raw body, and at most a few lines long.
+    static AuthError tokenEndpoint(int status, const QByteArray &body);
     static AuthError noCode();
     static AuthError notLoggedIn();
     static AuthError sessionExpired();

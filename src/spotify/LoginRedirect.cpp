@@ -20,15 +20,19 @@ QString newLoginState()
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+bool isLoginCallback(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().compare(SpotifyConfig::callbackScheme(), Qt::CaseInsensitive) != 0)
+        return false;
+    if (url.host().compare("callback"_L1, Qt::CaseInsensitive) != 0 || !url.userInfo().isEmpty() || url.port() != -1)
+        return false;
+    const QString path = url.path();
+    return path.isEmpty() || path == "/"_L1;
+}
+
 std::optional<LoginRedirect> readLoginRedirect(const QUrl &url, const QString &state)
 {
-    if (state.isEmpty() || !url.isValid())
-        return std::nullopt;
-    if (url.scheme().compare(SpotifyConfig::callbackScheme(), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    if (url.host().compare("callback"_L1, Qt::CaseInsensitive) != 0 || !url.userInfo().isEmpty() || url.port() != -1)
-        return std::nullopt;
-    if (const QString path = url.path(); !path.isEmpty() && path != "/"_L1)
+    if (state.isEmpty() || !isLoginCallback(url))
         return std::nullopt;
     const QUrlQuery query(url.query(QUrl::FullyEncoded));
     if (!query.hasQueryItem(u"state"_s) || query.queryItemValue(u"state"_s, QUrl::FullyDecoded) != state)

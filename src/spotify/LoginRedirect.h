@@ -17,6 +17,10 @@ struct LoginRedirect {
 // system's secure random source, Base64url without padding (43 characters).
 QString newLoginState();
 
+// Whether a URL is shaped as the login's redirect: "cobbleden://callback" (scheme and host
+// compared without case, an empty or "/" path), whatever its query.
+bool isLoginCallback(const QUrl &url);
+
 // Reads a URL handed to the program as the redirect of the login that sent `state`. It
 // belongs to that login only when it is "cobbleden://callback" (scheme and host compared
 // without case, an empty or "/" path) and its first `state` item equals `state` exactly;

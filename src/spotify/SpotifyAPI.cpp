@@ -26,7 +26,8 @@ QString pathSegment(const QString &id)
 } // namespace
 
 SpotifyAPI::SpotifyAPI(TokenFunction token, QUrl base, QNetworkAccessManager *network, Clock &clock, HttpLimits limits)
-    : m_state(std::make_shared<const State>(State{std::move(token), std::move(base), network, clock, limits}))
+    : m_state(std::make_shared<const State>(
+        State{std::move(token), std::move(base), network, clock, limits, std::make_shared<RateLimit>(clock)}))
 {
 }
 
@@ -51,6 +52,17 @@ std::optional<QUrl> SpotifyAPI::State::nextPage(const std::optional<QString> &ne
     return url;
 }
 
+std::optional<qint64> SpotifyAPI::pageTotal(const QJsonValue &page)
+{
+    try {
+        const std::optional<qint64> total = JsonReader(page, {}).optionalInteger("total"_L1);
+        if (total && *total >= 0)
+            return total;
+    } catch (const DecodeError &) {
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<QByteArray> SpotifyAPI::send(ApiRequest request, bool retried, bool force) const
 {
     return sendWith(m_state, std::move(request), retried, force);
@@ -59,7 +71,12 @@ QCoro::Task<QByteArray> SpotifyAPI::send(ApiRequest request, bool retried, bool 
 QCoro::Task<QByteArray> SpotifyAPI::sendWith(std::shared_ptr<const State> state, ApiRequest request, bool retried,
                                              bool force)
 {
+    const std::optional<double> patience =
+        request.method == "GET" ? std::nullopt : std::optional<double>(commandPatienceSeconds);
+    int rateLimited = 0;
     for (;;) {
+        auto turn = state->rateLimit->waitTurn(patience);
+        co_await std::move(turn);
         const QString token = co_await state->token(force);
         QNetworkRequest networkRequest(request.url);
         networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
@@ -74,9 +91,12 @@ QCoro::Task<QByteArray> SpotifyAPI::sendWith(std::shared_ptr<const State> state,
             force = true;
             continue;
         }
-        if (response.status == 429 && !retried) {
-            retried = true;
-            co_await state->clock.sleepSeconds(retryAfterSeconds(response.header("Retry-After")));
+        if (response.status == 429) {
+            const Instant now = state->clock.now();
+            const Instant until = addSeconds(now, retryAfterSeconds(response.header("Retry-After"), now));
+            state->rateLimit->hold(until);
+            if (retried || ++rateLimited > rateLimitWaits)
+                throw APIError::rateLimited(until, now);
             continue;
         }
         if (response.status >= 200 && response.status < 300)

@@ -98,6 +98,14 @@ void SpotifyAuth::setTokens(std::optional<Tokens> tokens)
     Q_EMIT tokensChanged();
 }
 
+void SpotifyAuth::setSignedOutBecause(std::optional<QString> reason)
+{
+    if (m_signedOutBecause == reason)
+        return;
+    m_signedOutBecause = std::move(reason);
+    Q_EMIT signedOutBecauseChanged();
+}
+
 void SpotifyAuth::storeTokens(const Tokens &tokens)
 {
     m_store.save(tokens.toJson());
@@ -156,6 +164,7 @@ QCoro::Task<> SpotifyAuth::login()
     co_await std::move(checked);
     if (!self)
         throw LoginCancelled();
+    self->setSignedOutBecause(std::nullopt);
     self->setTokens(tokens);
     self->storeTokens(tokens);
 }
@@ -168,11 +177,14 @@ void SpotifyAuth::cancelLogin()
 
 bool SpotifyAuth::deliverCallback(const QUrl &callbackUrl)
 {
-    if (!m_pendingLogin)
+    std::optional<LoginRedirect> redirect;
+    if (m_pendingLogin)
+        redirect = readLoginRedirect(callbackUrl, m_pendingLogin->state);
+    if (!redirect) {
+        if (isLoginCallback(callbackUrl) && !isLoggedIn())
+            Q_EMIT strayCallback();
         return false;
-    std::optional<LoginRedirect> redirect = readLoginRedirect(callbackUrl, m_pendingLogin->state);
-    if (!redirect)
-        return false;
+    }
     finishPendingLogin(m_pendingLogin, std::move(redirect));
     return true;
 }
@@ -230,11 +242,11 @@ QCoro::Task<Tokens> SpotifyAuth::tokenRequest(Form form)
         if (invalidGrant) {
             // Only the session that presented the refused token ends; a newer login stays.
             if (self->m_tokens && self->m_tokens->refresh == presentedRefresh)
-                self->logOut();
+                self->endSession(AuthError::sessionExpired().message());
             throw AuthError::sessionExpired();
         }
     }
-    throw AuthError::tokenEndpoint(QString::fromUtf8(response.body));
+    throw AuthError::tokenEndpoint(response.status, response.body);
 }
 
 QCoro::Task<> SpotifyAuth::checkAccount(QString accessToken)
@@ -306,7 +318,14 @@ QCoro::Task<> SpotifyAuth::runRefresh(std::shared_ptr<Refresh> refresh, QString 
 
 void SpotifyAuth::logOut()
 {
+    endSession(std::nullopt);
+}
+
+void SpotifyAuth::endSession(std::optional<QString> reason)
+{
     m_refresh.reset();
+    // The reason first: whoever reacts to the tokens going reads it.
+    setSignedOutBecause(std::move(reason));
     setTokens(std::nullopt);
     m_store.remove();
 }

@@ -44,6 +44,9 @@ public:
     const std::optional<Tokens> &tokens() const { return m_tokens; }
     bool isLoggedIn() const { return m_tokens.has_value(); }
     bool isLoginPending() const { return m_pendingLogin != nullptr; }
+    // Why the user was signed out when it was not their own doing (Spotify ending the
+    // session); none after a login or a logout of their own.
+    const std::optional<QString> &signedOutBecause() const { return m_signedOutBecause; }
 
     // Shows the authorisation page and waits for its redirect. Fails with AuthError,
     // LoginCancelled (cancelled or replaced by a newer login), NetworkError or DecodeError.
@@ -66,13 +69,18 @@ public:
 public Q_SLOTS:
     // Takes the redirect of a pending login: only "cobbleden://callback" with the login's
     // own `state`, and only the first one; anything else, or anything while no login waits,
-    // is ignored and the login stays pending. Returns whether it was taken.
+    // is ignored and the login stays pending. A redirect of another login (a link of an
+    // earlier attempt, a forged one) is announced with strayCallback. Returns whether it
+    // was taken.
     bool deliverCallback(const QUrl &callbackUrl);
 
 Q_SIGNALS:
     void tokensChanged();
     void loginPendingChanged();
     void restoringChanged();
+    void signedOutBecauseChanged();
+    // A login's redirect reached the program that belongs to no login waiting now.
+    void strayCallback();
 
 private:
     class PendingLogin;
@@ -80,6 +88,8 @@ private:
     using Form = QList<QPair<QString, QString>>;
 
     void setTokens(std::optional<Tokens> tokens);
+    void setSignedOutBecause(std::optional<QString> reason);
+    void endSession(std::optional<QString> reason);
     void storeTokens(const Tokens &tokens);
     void finishPendingLogin(const std::shared_ptr<PendingLogin> &pending, std::optional<LoginRedirect> redirect);
     QCoro::Task<Tokens> tokenRequest(Form form);
@@ -94,6 +104,7 @@ private:
     HttpLimits m_limits;
 
     std::optional<Tokens> m_tokens;
+    std::optional<QString> m_signedOutBecause;
     int m_restoring = 0;
     quint64 m_tokensGeneration = 0;
     std::shared_ptr<PendingLogin> m_pendingLogin;

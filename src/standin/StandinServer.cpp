@@ -127,6 +127,9 @@ Reply StandinServer::dispatch(Request &request) const
 
 bool StandinServer::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
 {
+    // An answer goes out as its head and then its body; with Nagle's algorithm the body waits
+    // for the client's delayed acknowledgement of the head, some 40 ms a request.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Request request;
     request.method = methodName(httpRequest.method());
     request.path = httpRequest.url().path();

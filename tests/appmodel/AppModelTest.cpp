@@ -1,3 +1,4 @@
+#include "AwaitTask.h"
 #include "ScriptedEngine.h"
 #include "TemporaryHome.h"
 #include "TestSettings.h"
@@ -59,7 +60,12 @@ protected:
     ManualClock clock;
     TestSettings settings;
     QNetworkAccessManager network;
-    MemoryTokenStore tokens;
+    // A login kept from an earlier run, as the model finds it at the start.
+    MemoryTokenStore tokens = [this] {
+        MemoryTokenStore store;
+        store.setData(Tokens{u"access"_s, u"refresh"_s, clock.now() + std::chrono::hours(1)}.toJson());
+        return store;
+    }();
     NoBrowser opener;
     ScriptedEngine *engine = nullptr;
     AppModel model;
@@ -119,4 +125,56 @@ TEST_F(AppModelTest, TheRecordAlreadyOnTheDeckSwitchesScreensWithoutAFlight)
     EXPECT_EQ(model.screen(), AppModel::Screen::turntable);
     EXPECT_FALSE(model.flight());
     EXPECT_FALSE(model.turntable().incoming());
+}
+
+TEST_F(AppModelTest, LoggingOutStopsTheSideClearsTheDeckAndRefusesEveryCommand)
+{
+    ASSERT_TRUE(model.auth().isLoggedIn());
+    ASSERT_TRUE(model.controller().isAvailable());
+    const Record record = makeRecord(u"one"_s);
+    model.putOnTurntable(ShelfEntry::fromRecord(record), record, QRectF(0, 0, 50, 50));
+    clock.advanceSeconds(5);
+    confirm();
+    ASSERT_EQ(model.controller().status(), PlaybackController::Status::playing);
+    ASSERT_TRUE(model.turntable().record());
+
+    model.logOut();
+    clock.settle();
+    EXPECT_FALSE(model.controller().isAvailable());
+    EXPECT_EQ(engine->pauses, 1);
+    EXPECT_EQ(model.controller().status(), PlaybackController::Status::idle);
+    EXPECT_FALSE(model.controller().record());
+    EXPECT_FALSE(model.turntable().record());
+    EXPECT_FALSE(model.turntable().power());
+    EXPECT_FALSE(model.turntable().motor());
+    EXPECT_EQ(model.turntable().place(), Turntable::Place::sleeve);
+    EXPECT_EQ(model.screen(), AppModel::Screen::shelf);
+    EXPECT_FALSE(model.flight());
+
+    // The desktop's commands, the page's own media keys and the deck's gestures: none plays.
+    const std::size_t plays = engine->plays.size();
+    for (const RemoteAction action : {RemoteAction::play(), RemoteAction::toggle(), RemoteAction::next()}) {
+        model.controller().command(action);
+        engine->send(engine_event::Remote{action});
+    }
+    model.turntable().startStop();
+    model.turntable().releaseArm(25);
+    clock.advanceSeconds(5);
+    EXPECT_EQ(engine->plays.size(), plays);
+    EXPECT_EQ(engine->resumes, 0);
+    // An engine that goes on playing anyway is paused again.
+    engine->sendState(false, 1000, record.sides.front().tracks.front().uri);
+    clock.settle();
+    EXPECT_EQ(engine->pauses, 2);
+    EXPECT_EQ(model.controller().status(), PlaybackController::Status::idle);
+    EXPECT_EQ(model.history().entries().size(), 1);
+
+    // Connected again, the deck plays as before.
+    model.auth().logOut(); // a second logout changes nothing
+    tokens.setData(Tokens{u"access"_s, u"refresh"_s, clock.now() + std::chrono::hours(1)}.toJson());
+    test::await(model.auth().restoreTokens());
+    ASSERT_TRUE(model.controller().isAvailable());
+    model.putOnTurntable(ShelfEntry::fromRecord(record), record, QRectF(0, 0, 50, 50));
+    clock.advanceSeconds(5);
+    EXPECT_EQ(engine->plays.size(), plays + 1);
 }

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
         server.listenOnLoopback();
         const QString token = server.accounts().issueTokens().access;
         api = std::make_unique<SpotifyAPI>([token](bool) -> QCoro::Task<QString> { co_return token; },
-                                           server.urlFor(u"/v1/"_s), &network, SystemClock::shared());
+                                           server.urlFor(u"/v1/"_s), &network, clock);
     }
     ~LibraryTest() override { fileWriterPool().waitForDone(); }
 
@@ -308,6 +309,71 @@ TEST_F(LibraryTest, APendingSaveIsWrittenWhenTheLibraryGoes)
         test::await(library->load());
     }
     EXPECT_EQ(makeLibrary()->playlists().size(), 3);
+}
+
+namespace {
+
+// Runs a refresh without waiting for it; the flag handed back is set when it ends. The
+// refresh may outlive the test's body and the library.
+std::shared_ptr<bool> refreshInBackground(Library &library)
+{
+    auto done = std::make_shared<bool>(false);
+    [](QCoro::Task<> refresh, std::shared_ptr<bool> flag) -> QCoro::Task<> {
+        co_await std::move(refresh);
+        *flag = true;
+    }(library.load(), done);
+    return done;
+}
+
+} // namespace
+
+TEST_F(LibraryTest, ARateLimitIsWaitedOutWholeAndTheRefreshGoesOnByItself)
+{
+    auto library = makeLibrary();
+    QSignalSpy waits(library.get(), &Library::waitUntilChanged);
+    server.faults().add(u"/v1/me/albums"_s,
+                        {.status = 429, .retryAfter = "3600",
+                         .body = R"({"error":{"status":429,"message":"API rate limit exceeded","reason":"QUOTA_EXCEEDED"}})"});
+    const Instant asked = clock.now();
+    const std::shared_ptr<bool> done = refreshInBackground(*library);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->waitUntil().has_value(); }, 10'000));
+    EXPECT_EQ(*library->waitUntil(), addSeconds(asked, 3600));
+    EXPECT_TRUE(library->isLoading());
+    EXPECT_FALSE(library->error());
+
+    // Asked again meanwhile (a "Try again"), the library waits for the refresh under way.
+    const std::shared_ptr<bool> againDone = refreshInBackground(*library);
+    clock.advanceSeconds(3599);
+    QTest::qWait(100);
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(requests(u"/v1/me/albums"_s), 1);
+    EXPECT_EQ(requests(u"/v1/me/playlists"_s), 1);
+
+    clock.advanceSeconds(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *done && *againDone; }, 10'000));
+    EXPECT_FALSE(library->waitUntil());
+    EXPECT_EQ(waits.count(), 2);
+    EXPECT_FALSE(library->error());
+    EXPECT_FALSE(library->isLoading());
+    EXPECT_EQ(library->albums().size(), 4);
+    EXPECT_EQ(requests(u"/v1/me/albums"_s), 2);
+}
+
+TEST_F(LibraryTest, ALongWaitHoldsUpNeitherTheLibraryGoingNorTheClockStopping)
+{
+    {
+        auto library = makeLibrary();
+        test::await(library->load());
+    }
+    auto library = makeLibrary();
+    server.faults().add(u"/v1/me/albums"_s, {.status = 429, .retryAfter = "3600"});
+    const std::shared_ptr<bool> done = refreshInBackground(*library);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->waitUntil().has_value(); }, 10'000));
+    // The program quits an hour early: the library goes at once, with its snapshot whole.
+    library.reset();
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(makeLibrary()->albums().size(), 4);
+    // The clock stops with the wait still pending (the fixture's end); nothing is left waiting.
 }
 
 TEST(LibraryDates, OnlyInternetDateTimesWithoutFractionsAreDates)

@@ -183,11 +183,15 @@ TEST_F(NowPlayingTest, MetadataAndStatusFollowTheController)
     EXPECT_EQ(playerctl({u"status"_s}), u"Stopped"_s);
 }
 
-TEST_F(NowPlayingTest, TransportIsOfferedFromTheStart)
+TEST_F(NowPlayingTest, TransportIsOfferedOnlyWhileThereIsAnAccountToPlayThrough)
 {
-    for (const QString &capability : {u"CanPlay"_s, u"CanPause"_s, u"CanGoNext"_s, u"CanGoPrevious"_s, u"CanSeek"_s,
-                                      u"CanControl"_s})
-        EXPECT_EQ(playerProperty(capability), u"(<true>,)"_s) << capability.toStdString();
+    const QStringList transport{u"CanPlay"_s, u"CanPause"_s, u"CanGoNext"_s, u"CanGoPrevious"_s, u"CanSeek"_s};
+    const auto offered = [&](const QString &expected) {
+        for (const QString &capability : transport)
+            EXPECT_EQ(playerProperty(capability), expected) << capability.toStdString();
+        EXPECT_EQ(playerProperty(u"CanControl"_s), u"(<true>,)"_s);
+    };
+    offered(u"(<true>,)"_s);
     EXPECT_EQ(playerProperty(u"Rate"_s), u"(<0.0>,)"_s);
     // Commands that find nothing to play change nothing.
     playerctl({u"play"_s});
@@ -195,6 +199,40 @@ TEST_F(NowPlayingTest, TransportIsOfferedFromTheStart)
     settle();
     EXPECT_EQ(controller.status(), Status::idle);
     EXPECT_TRUE(engine.plays.empty());
+
+    // A side paused half-way, then the account goes: the desktop is told, and nothing it
+    // asks for brings the side back.
+    QProcess monitor;
+    monitor.start(u"dbus-monitor"_s, {u"--session"_s, u"type='signal',path='/org/mpris/MediaPlayer2'"_s});
+    ASSERT_TRUE(monitor.waitForStarted());
+    QTest::qWait(300);
+    controller.setRecord(twoSides());
+    playConfirmed(0, 1, 30'000);
+    controller.pause();
+    controller.setAvailable(false);
+    settle();
+    offered(u"(<false>,)"_s);
+    EXPECT_EQ(playerctl({u"status"_s}), u"Stopped"_s);
+    const std::size_t plays = engine.plays.size();
+    const int resumes = engine.resumes;
+    for (const QString &command : {u"play"_s, u"play-pause"_s, u"next"_s, u"previous"_s})
+        playerctl({command});
+    gdbusCall(u"org.mpris.MediaPlayer2.Player.Seek"_s, {u"5000000"_s});
+    settle();
+    EXPECT_EQ(engine.plays.size(), plays);
+    EXPECT_EQ(engine.resumes, resumes);
+    EXPECT_TRUE(engine.seeks.empty());
+    EXPECT_EQ(controller.status(), Status::idle);
+    EXPECT_FALSE(controller.record());
+
+    controller.setAvailable(true);
+    settle();
+    offered(u"(<true>,)"_s);
+    QTest::qWait(300);
+    monitor.terminate();
+    (void)monitor.waitForFinished(3000);
+    const QString log = QString::fromUtf8(monitor.readAllStandardOutput());
+    EXPECT_EQ(log.count("\"CanPlay\""_L1), 2) << log.toStdString();
 }
 
 TEST_F(NowPlayingTest, QuickPlayPausesToggleWhatWasCommandedAndRateZeroPauses)

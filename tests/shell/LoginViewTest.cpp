@@ -7,6 +7,7 @@
 #include "spotify/TokenStore.h"
 #include "standin/StandinServer.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -88,6 +89,62 @@ TEST_F(LoginViewTest, AFailedLoginShowsItsMessageUntilTheNextAttempt)
     auth.cancelLogin();
 }
 
+TEST_F(LoginViewTest, APendingLoginShowsCancelInPlaceOfTheCaption)
+{
+    LoginView view(auth);
+    view.resize(1000, 700);
+    view.show();
+    QLabel *caption = nullptr;
+    for (QLabel *label : view.findChildren<QLabel *>())
+        if (label->text() == u"Needs Spotify Premium"_s)
+            caption = label;
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_FALSE(view.cancelButton()->isVisible());
+
+    view.activate();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.cancelButton()->isVisible());
+    EXPECT_EQ(view.cancelButton()->text(), u"Cancel"_s);
+    EXPECT_FALSE(caption->isVisible());
+    EXPECT_TRUE(view.rect().contains(view.cancelButton()->mapTo(&view, view.cancelButton()->rect().center())));
+
+    QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(auth.isLoginPending());
+    EXPECT_FALSE(view.isBusy());
+    EXPECT_FALSE(view.error());
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_FALSE(view.cancelButton()->isVisible());
+}
+
+TEST_F(LoginViewTest, ALinkOfAnotherAttemptSaysSoAndTheLoginWaitsOn)
+{
+    LoginView view(auth);
+    view.resize(1000, 700);
+    view.show();
+    view.activate();
+    const QUrl stray(u"cobbleden://callback?code=x&state=of-another-attempt"_s);
+    EXPECT_FALSE(auth.deliverCallback(stray));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isBusy());
+    EXPECT_TRUE(auth.isLoginPending());
+    EXPECT_EQ(view.error(), LoginView::strayLinkWhilePending());
+    EXPECT_EQ(visibleError(view), LoginView::strayLinkWhilePending());
+    // Links that are not a login's redirect at all say nothing.
+    view.activate(); // cancels
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.error());
+    EXPECT_FALSE(auth.deliverCallback(QUrl(u"cobbleden://elsewhere?state=x"_s)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.error());
+
+    // After the attempt was given up, the link of it says how to start over.
+    EXPECT_FALSE(auth.deliverCallback(stray));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.error(), LoginView::strayLinkWhileIdle());
+}
+
 TEST_F(LoginViewTest, AnErrorIsShownInFullAndTheCardGrowsToHoldIt)
 {
     // Logins against the stand-in that fail with a short message and with the longest one.
@@ -149,6 +206,13 @@ TEST_F(LoginViewTest, RendersTheCardAtTwoSizes)
         const QImage picture = view.grab().toImage();
         ASSERT_EQ(picture.size(), size);
         EXPECT_TRUE(picture.save(folder + u"/login-%1x%2.png"_s.arg(size.width()).arg(size.height())));
+        // Waiting for the browser, with a link of another attempt come in.
+        view.activate();
+        auth.deliverCallback(QUrl(u"cobbleden://callback?code=x&state=other"_s));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view.grab().toImage().save(folder + u"/login-waiting-%1x%2.png"_s.arg(size.width()).arg(size.height())));
+        auth.cancelLogin();
+        QCoreApplication::processEvents();
         // The connect button's green sits below the middle of the card.
         bool green = false;
         for (int y = size.height() / 2; y < size.height() && !green; y += 2)

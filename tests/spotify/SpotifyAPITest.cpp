@@ -2,6 +2,9 @@
 
 #include "spotify/SpotifyAPI.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QTest>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -9,6 +12,19 @@ using namespace velloran;
 using namespace velloran::test;
 
 namespace {
+
+template<typename Outcome>
+bool outcomeIsRateLimited(const Outcome &outcome)
+{
+    try {
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
+    } catch (const APIError &error) {
+        return error.kind() == APIError::Kind::rateLimited && error.message().startsWith("Spotify asks Velloran to wait until "_L1);
+    } catch (...) {
+    }
+    return false;
+}
 
 class APITest : public Loopback {
 protected:
@@ -19,6 +35,13 @@ protected:
             forced.append(force);
             co_return QString(token);
         };
+    }
+
+    // A token that outlives the hours a test lets pass on the clock.
+    void livingToken()
+    {
+        server.accounts().expiresIn = 30 * 24 * 3600;
+        token = server.accounts().issueTokens().access;
     }
 
     QString token = server.accounts().issueTokens().access;
@@ -61,40 +84,110 @@ TEST_F(APITest, TokenFunctionFailureIsPassedOn)
     EXPECT_EQ(requests(u"/v1/albums/x"_s), 0);
 }
 
-TEST_F(APITest, RateLimitedRequestWaitsOnceOnTheClock)
+TEST_F(APITest, RateLimitedRequestWaitsTheWholeRetryAfterOnTheClock)
 {
+    livingToken();
+    // An HTTP date an hour from the clock's now, as the service may write it.
+    const QDateTime inAnHour = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count() + 3'600'000,
+        Qt::UTC);
     struct Case {
         std::optional<QByteArray> retryAfter;
         double wait;
     };
-    for (const Case &c : {Case{"120", 30}, Case{"2.5", 2.5}, Case{std::nullopt, 1}, Case{"soon", 1}, Case{"-4", 1},
-                          Case{"nan", 1}, Case{"0", 0}}) {
+    // The date first, while the clock still reads the time it was written for.
+    for (const Case &c : {Case{QLocale::c().toString(inAnHour, u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s).toLatin1(), 3600},
+                          Case{"3600", 3600}, Case{"120", 120}, Case{"2.5", 2.5}, Case{std::nullopt, 1}, Case{"soon", 1},
+                          Case{"-4", 1}, Case{"nan", 1}, Case{"0", 0}, Case{"Sun, 06 Nov 1994 08:49:37 GMT", 0}}) {
         SCOPED_TRACE(c.retryAfter.value_or("(none)").toStdString());
         server.faults().resetCounts();
+        const Instant asked = clock.now();
         server.faults().add(u"/v1/me"_s, {.status = 429, .retryAfter = c.retryAfter});
         const auto outcome = start(api.request("GET", u"me"_s));
-        ASSERT_TRUE(waitUntil([&] { return clock.sleeperCount() == 1 || outcome->finished; }));
+        ASSERT_TRUE(waitUntil([&] { return api.rateLimit().waitUntil() || outcome->finished; }));
         if (c.wait > 0) {
+            EXPECT_EQ(api.rateLimit().waitUntil(), addSeconds(asked, c.wait));
             clock.advanceSeconds(c.wait - 0.01);
-            EXPECT_EQ(clock.sleeperCount(), 1u);
+            QTest::qWait(20);
             EXPECT_EQ(requests(u"/v1/me"_s), 1);
+            EXPECT_FALSE(outcome->finished);
         }
         clock.advanceSeconds(0.01);
         ASSERT_TRUE(finish(outcome));
         EXPECT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
         EXPECT_EQ(requests(u"/v1/me"_s), 2);
+        EXPECT_FALSE(api.rateLimit().waitUntil());
+        clock.advanceSeconds(3600); // the next case starts at another time
     }
 }
 
-TEST_F(APITest, SecondRateLimitFails)
+TEST_F(APITest, RepeatedRateLimitsAreWaitedOutAFewTimesThenFail)
 {
-    server.faults().add(u"/v1/me"_s, {.status = 429, .times = 2, .retryAfter = "1", .body = "slow down"});
-    const auto outcome = start(api.request("GET", u"me"_s));
-    ASSERT_TRUE(waitUntil([&] { return clock.sleeperCount() == 1; }));
+    livingToken();
+    for (const int refusals : {3, 4}) {
+        SCOPED_TRACE(refusals);
+        server.faults().resetCounts();
+        server.faults().add(u"/v1/me"_s, {.status = 429, .times = refusals, .retryAfter = "60", .body = "slow down"});
+        const Instant asked = clock.now();
+        const auto outcome = start(api.request("GET", u"me"_s));
+        for (int wait = 0; wait < refusals && !outcome->finished; ++wait) {
+            ASSERT_TRUE(waitUntil([&] { return api.rateLimit().waitUntil() || outcome->finished; }));
+            clock.advanceSeconds(60);
+        }
+        ASSERT_TRUE(finish(outcome));
+        if (refusals <= SpotifyAPI::rateLimitWaits) {
+            EXPECT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
+            EXPECT_EQ(requests(u"/v1/me"_s), refusals + 1);
+        } else {
+            const QString until = QDateTime::fromMSecsSinceEpoch(
+                std::chrono::duration_cast<std::chrono::milliseconds>((asked + std::chrono::minutes(4)).time_since_epoch())
+                    .count()).toString(u"HH:mm"_s);
+            EXPECT_EQ(outcome->errorOf<APIError>(), u"Spotify asks Velloran to wait until "_s + until + u"."_s);
+            EXPECT_EQ(requests(u"/v1/me"_s), refusals);
+        }
+        server.faults().clear();
+        clock.advanceSeconds(60);
+    }
+}
+
+TEST_F(APITest, ARateLimitHoldsEveryRequestOfTheClientAndTurnsCommandsAway)
+{
+    livingToken();
+    server.faults().add(u"/v1/me"_s, {.status = 429, .retryAfter = "3600"});
+    const auto first = start(api.request("GET", u"me"_s));
+    ASSERT_TRUE(waitUntil([&] { return api.rateLimit().waitUntil().has_value(); }));
+
+    // A read of another resource, through a copy of the client, waits for the same hour
+    // without asking; a command is not kept that long and fails at once, unsent.
+    const SpotifyAPI copy = api;
+    const auto second = start(copy.album(server.catalogue().albums.front().value("id"_L1).toString()));
+    const auto command = start(api.setRepeat(u"off"_s, u"device"_s));
+    ASSERT_TRUE(finish(command));
+    EXPECT_TRUE(outcomeIsRateLimited(*command));
+    EXPECT_EQ(requests(u"/v1/me/player/repeat"_s), 0);
+
+    clock.advanceSeconds(3599);
+    QTest::qWait(50);
+    EXPECT_FALSE(first->finished);
+    EXPECT_FALSE(second->finished);
+    EXPECT_EQ(requests(u"/v1/me"_s), 1);
+    EXPECT_EQ(server.faults().counts().size(), 1);
+
     clock.advanceSeconds(1);
-    ASSERT_TRUE(finish(outcome));
-    EXPECT_EQ(outcome->errorOf<APIError>(), u"Spotify returned 429: slow down"_s);
-    EXPECT_EQ(requests(u"/v1/me"_s), 2);
+    ASSERT_TRUE(finish(first) && finish(second));
+    EXPECT_FALSE(first->error);
+    EXPECT_FALSE(second->error) << second->errorOf<UserFacingError>().toStdString();
+    EXPECT_FALSE(api.rateLimit().waitUntil());
+
+    // A short wait is one a command can bear.
+    server.faults().add(u"/v1/me/player/repeat"_s, {.status = 429, .retryAfter = "5"});
+    server.faults().add(u"/v1/me/player/repeat"_s, {.status = 204, .body = ""});
+    const auto patient = start(api.setRepeat(u"off"_s, u"device"_s));
+    ASSERT_TRUE(waitUntil([&] { return api.rateLimit().waitUntil().has_value(); }));
+    clock.advanceSeconds(5);
+    ASSERT_TRUE(finish(patient));
+    EXPECT_FALSE(patient->error) << patient->errorOf<UserFacingError>().toStdString();
+    EXPECT_EQ(requests(u"/v1/me/player/repeat"_s), 2);
 }
 
 TEST_F(APITest, RefusalThenRateLimitMakesThreeRequests)
@@ -102,7 +195,7 @@ TEST_F(APITest, RefusalThenRateLimitMakesThreeRequests)
     server.faults().add(u"/v1/me"_s, {.status = 401});
     server.faults().add(u"/v1/me"_s, {.status = 429, .retryAfter = "1"});
     const auto outcome = start(api.request("GET", u"me"_s));
-    ASSERT_TRUE(waitUntil([&] { return clock.sleeperCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return api.rateLimit().waitUntil().has_value(); }));
     clock.advanceSeconds(1);
     ASSERT_TRUE(finish(outcome));
     EXPECT_FALSE(outcome->error);

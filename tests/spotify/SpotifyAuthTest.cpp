@@ -179,14 +179,14 @@ TEST_F(AuthTest, AccountCheckDecidesWhetherTheLoginHolds)
     }
 }
 
-TEST_F(AuthTest, RefusedCodeExchangeReportsTheBodyAndLogsNobodyOut)
+TEST_F(AuthTest, RefusedCodeExchangeReportsTheReasonAndLogsNobodyOut)
 {
     const Tokens earlier = signIn();
     const QByteArray body = R"({"error":"invalid_grant","error_description":"Invalid authorization code"})";
     server.faults().add(u"/api/token"_s, {.status = 400, .body = body});
 
     const auto outcome = await(auth.login());
-    EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: "_s + QString::fromUtf8(body));
+    EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: Invalid authorization code"_s);
     EXPECT_EQ(auth.tokens(), earlier);
     EXPECT_TRUE(store.data());
 }
@@ -260,11 +260,14 @@ TEST_F(AuthTest, ACallbackWithoutTheLoginsStateIsIgnored)
                                  u"cobbleden://user@callback?code=x&state="_s + newState,
                                  u"cobbleden:callback?code=x&state="_s + newState,
                                  u"https://callback?code=x&state="_s + newState};
+    QSignalSpy announced(&manual, &SpotifyAuth::strayCallback);
     for (const QString &stray : strays) {
         EXPECT_FALSE(manual.deliverCallback(QUrl(stray))) << stray.toStdString();
         EXPECT_TRUE(manual.isLoginPending());
     }
     EXPECT_FALSE(login->finished);
+    // The six with the callback's own shape are a login's redirect, only of another attempt.
+    EXPECT_EQ(announced.count(), 6);
 
     // The browser's real redirect, with the stand-in's code, still completes the login.
     QNetworkRequest page(browser.opened.last());
@@ -356,7 +359,7 @@ TEST_F(AuthTest, ThreeStaleCallersShareOneFailure)
     ASSERT_TRUE(finish(a) && finish(b) && finish(c));
     EXPECT_EQ(requests(u"/api/token"_s), 1);
     for (const auto &outcome : {a, b, c})
-        EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: busy"_s);
+        EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: the accounts service answered 500."_s);
     EXPECT_EQ(auth.tokens(), tokens);
 }
 
@@ -370,16 +373,33 @@ TEST_F(AuthTest, RevokedRefreshTokenEndsTheSession)
     EXPECT_FALSE(auth.tokens());
     EXPECT_FALSE(store.data());
     EXPECT_EQ(changes.count(), 1);
+    // Kept for the login card to say, until the user logs in or out.
+    EXPECT_EQ(auth.signedOutBecause(), u"Spotify ended the session. Connect your account again."_s);
+    auth.logOut();
+    EXPECT_FALSE(auth.signedOutBecause());
     EXPECT_EQ(await(auth.accessToken(false))->errorOf<AuthError>(), u"Log in to Spotify first."_s);
 }
 
-TEST_F(AuthTest, OtherRefusalsOfARefreshKeepTheTokens)
+TEST_F(AuthTest, OtherRefusalsOfARefreshKeepTheTokensAndSayWhatTheServiceSays)
 {
     const Tokens tokens = signIn();
-    for (const QByteArray &body : {R"({"error":"invalid_client"})"_ba, "{\"error\":\"\xff\"}"_ba, "not json"_ba}) {
+    const QString longWords = QString(u"word "_s).repeated(100);
+    const QList<std::pair<QByteArray, QString>> refusals{
+        {R"({"error":"invalid_client"})", u"invalid_client"_s},
+        {R"({"error":"invalid_client","error_description":"Invalid client id"})", u"Invalid client id"_s},
+        {R"({"error":"invalid_request","error_description":"  "})", u"invalid_request"_s},
+        {R"({"error":"server_error","error_description":"Try\nagain\tlater"})", u"Try again later"_s},
+        {R"({"error":"x","error_description":")" + longWords.toUtf8() + R"("})",
+         longWords.left(299).trimmed() + u"\u2026"_s},
+        {"{\"error\":\"\xff\"}", u"the accounts service answered 400."_s},
+        {R"({"error":{"status":400}})", u"the accounts service answered 400."_s},
+        {"<html><body>Bad Request</body></html>", u"the accounts service answered 400."_s},
+    };
+    for (const auto &[body, reason] : refusals) {
+        SCOPED_TRACE(body.left(60).toStdString());
         server.faults().add(u"/api/token"_s, {.status = 400, .body = body});
         const auto outcome = await(auth.accessToken(true));
-        EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: "_s + QString::fromUtf8(body));
+        EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: "_s + reason);
         EXPECT_EQ(auth.tokens(), tokens);
     }
     EXPECT_EQ(await(auth.accessToken(true))->errorOf<AuthError>(), QString());

@@ -15,6 +15,8 @@ public:
     QList<ShelfEntry> entries() const override { return m_entries; }
     bool isLoading() const override { return m_loading; }
     std::optional<QString> error() const override { return m_error; }
+    std::optional<LoadProgress> loadProgress() const override { return m_progress; }
+    std::optional<Instant> waitUntil() const override { return m_waitUntil; }
     QCoro::Task<> load() override
     {
         ++loads;
@@ -63,6 +65,17 @@ public:
         Q_EMIT errorChanged();
     }
 
+    void setLoadProgress(std::optional<LoadProgress> progress)
+    {
+        m_progress = progress;
+        Q_EMIT loadProgressChanged();
+    }
+    void setWaitUntil(std::optional<Instant> until)
+    {
+        m_waitUntil = until;
+        Q_EMIT waitUntilChanged();
+    }
+
     int loads = 0;
     int fetches = 0;
 
@@ -72,6 +85,8 @@ private:
     QSet<LibraryItem> m_cached;
     bool m_loading = false;
     std::optional<QString> m_error;
+    std::optional<LoadProgress> m_progress;
+    std::optional<Instant> m_waitUntil;
 };
 
 // A record of two sides of three tracks each (29 minutes a side), or of one side when it has
