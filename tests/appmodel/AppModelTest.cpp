@@ -1,4 +1,4 @@
-#include "AwaitTask.h"
+#include "Await.h"
 #include "ScriptedEngine.h"
 #include "TemporaryHome.h"
 #include "TestSettings.h"

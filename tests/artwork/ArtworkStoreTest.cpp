@@ -5,7 +5,7 @@
 #include "core/ManualClock.h"
 
 #include "ArtworkTestSupport.h"
-#include "AwaitTask.h"
+#include "Await.h"
 #include "CoverServer.h"
 #include "TemporaryHome.h"
 

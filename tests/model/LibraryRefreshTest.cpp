@@ -8,7 +8,7 @@
 #include "spotify/SpotifyAPI.h"
 #include "standin/StandinServer.h"
 
-#include "AwaitTask.h"
+#include "Await.h"
 #include "TemporaryHome.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 // Start-up with a login saved in a real keyring (gnome-keyring-daemon on a private session
 // bus): the window goes straight to the connected content, never past the login card.
 
-#include "AwaitTask.h"
+#include "Await.h"
 #include "PrivateKeyring.h"
 
 #include "core/ManualClock.h"

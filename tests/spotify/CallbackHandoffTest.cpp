@@ -91,7 +91,7 @@ TEST_F(HandoffTest, WholeLoginThroughTheSecondProcess)
     });
     QObject::connect(&listener, &CallbackListener::callbackReceived, &auth, &SpotifyAuth::deliverCallback);
 
-    const auto outcome = await(auth.login());
+    const auto outcome = outcomeOf(auth.login());
     EXPECT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
     EXPECT_TRUE(auth.tokens());
     EXPECT_TRUE(store.data());

@@ -26,17 +26,17 @@ protected:
 TEST_F(NoKeyringTest, WithoutSecretServiceStoringFailsSilentlyAndLoginHoldsForTheRun)
 {
     KeychainTokenStore store;
-    EXPECT_FALSE(await(store.load())->value.value_or(std::nullopt));
-    EXPECT_FALSE(await(store.save("data"))->error);
-    EXPECT_FALSE(await(store.remove())->error);
+    EXPECT_FALSE(outcomeOf(store.load())->value.value_or(std::nullopt));
+    EXPECT_FALSE(outcomeOf(store.save("data"))->error);
+    EXPECT_FALSE(outcomeOf(store.remove())->error);
 
     DirectAuthorizationOpener opener(&network);
     SpotifyAuth auth(config, &network, clock, store, opener);
     QObject::connect(&opener, &DirectAuthorizationOpener::redirected, &auth, &SpotifyAuth::deliverCallback);
-    const auto outcome = await(auth.login());
+    const auto outcome = outcomeOf(auth.login());
     EXPECT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
     EXPECT_TRUE(auth.tokens());
-    EXPECT_TRUE(await(auth.accessToken(false))->value);
+    EXPECT_TRUE(outcomeOf(auth.accessToken(false))->value);
 }
 
 class KeyringTest : public Loopback {
@@ -62,15 +62,15 @@ protected:
 TEST_F(KeyringTest, StoresReplacesAndRemovesTheItem)
 {
     KeychainTokenStore store;
-    ASSERT_FALSE(await(store.save("first"))->error);
-    EXPECT_EQ(await(store.load())->value, std::optional<QByteArray>("first"));
-    ASSERT_FALSE(await(store.save("second"))->error);
-    EXPECT_EQ(await(KeychainTokenStore().load())->value, std::optional<QByteArray>("second"));
+    ASSERT_FALSE(outcomeOf(store.save("first"))->error);
+    EXPECT_EQ(outcomeOf(store.load())->value, std::optional<QByteArray>("first"));
+    ASSERT_FALSE(outcomeOf(store.save("second"))->error);
+    EXPECT_EQ(outcomeOf(KeychainTokenStore().load())->value, std::optional<QByteArray>("second"));
     // Another item does not see it.
-    EXPECT_EQ(await(KeychainTokenStore(u"app.velloran.spotify"_s, u"other"_s).load())->value,
+    EXPECT_EQ(outcomeOf(KeychainTokenStore(u"app.velloran.spotify"_s, u"other"_s).load())->value,
               std::make_optional(std::optional<QByteArray>()));
-    ASSERT_FALSE(await(store.remove())->error);
-    EXPECT_EQ(await(store.load())->value, std::make_optional(std::optional<QByteArray>()));
+    ASSERT_FALSE(outcomeOf(store.remove())->error);
+    EXPECT_EQ(outcomeOf(store.load())->value, std::make_optional(std::optional<QByteArray>()));
 }
 
 TEST_F(KeyringTest, WholeLoginStoresTheTokensForTheNextRun)
@@ -79,20 +79,20 @@ TEST_F(KeyringTest, WholeLoginStoresTheTokensForTheNextRun)
     DirectAuthorizationOpener opener(&network);
     SpotifyAuth auth(config, &network, clock, store, opener);
     QObject::connect(&opener, &DirectAuthorizationOpener::redirected, &auth, &SpotifyAuth::deliverCallback);
-    const auto outcome = await(auth.login());
+    const auto outcome = outcomeOf(auth.login());
     ASSERT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
     ASSERT_TRUE(auth.tokens());
 
     // The next run finds them in the keyring. (The keychain runs its jobs in order, so a
     // load started now sees the save the login started.)
-    const auto stored = [] { return await(KeychainTokenStore().load())->value.value_or(std::nullopt); };
+    const auto stored = [] { return outcomeOf(KeychainTokenStore().load())->value.value_or(std::nullopt); };
     EXPECT_EQ(Tokens::fromJson(stored().value_or(QByteArray())), auth.tokens());
     SpotifyAuth nextRun(config, &network, clock, store, opener);
-    await(nextRun.restoreTokens());
+    outcomeOf(nextRun.restoreTokens());
     EXPECT_EQ(nextRun.tokens(), auth.tokens());
 
     // A refresh replaces them; a logout removes them.
-    ASSERT_TRUE(await(nextRun.accessToken(true))->value);
+    ASSERT_TRUE(outcomeOf(nextRun.accessToken(true))->value);
     EXPECT_NE(nextRun.tokens(), auth.tokens());
     EXPECT_EQ(Tokens::fromJson(stored().value_or(QByteArray())), nextRun.tokens());
     nextRun.logOut();
@@ -102,12 +102,12 @@ TEST_F(KeyringTest, WholeLoginStoresTheTokensForTheNextRun)
 TEST_F(KeyringTest, UnreadableItemStartsLoggedOut)
 {
     KeychainTokenStore store;
-    ASSERT_FALSE(await(store.save("{not tokens"))->error);
+    ASSERT_FALSE(outcomeOf(store.save("{not tokens"))->error);
     DirectAuthorizationOpener opener(&network);
     SpotifyAuth auth(config, &network, clock, store, opener);
-    await(auth.restoreTokens());
+    outcomeOf(auth.restoreTokens());
     EXPECT_FALSE(auth.tokens());
-    EXPECT_EQ(await(store.load())->value, std::optional<QByteArray>("{not tokens"));
+    EXPECT_EQ(outcomeOf(store.load())->value, std::optional<QByteArray>("{not tokens"));
 }
 
 } // namespace

@@ -61,14 +61,14 @@ protected:
 TEST_F(APITest, RefusedTokenIsRefreshedOnce)
 {
     server.faults().add(u"/v1/me"_s, {.status = 401});
-    const auto once = await(api.send({"GET", api.base().resolved(QUrl(u"me"_s)), {}, {}}));
+    const auto once = outcomeOf(api.send({"GET", api.base().resolved(QUrl(u"me"_s)), {}, {}}));
     ASSERT_TRUE(once->value) << once->errorOf<UserFacingError>().toStdString();
     EXPECT_TRUE(once->value->contains("premium"));
     EXPECT_EQ(forced, (QList<bool>{false, true}));
 
     forced.clear();
     server.faults().add(u"/v1/me"_s, {.status = 401, .times = 2, .body = "expired"});
-    const auto twice = await(api.send({"GET", api.base().resolved(QUrl(u"me"_s)), {}, {}}));
+    const auto twice = outcomeOf(api.send({"GET", api.base().resolved(QUrl(u"me"_s)), {}, {}}));
     EXPECT_EQ(twice->errorOf<APIError>(), u"Spotify returned 401: expired"_s);
     EXPECT_EQ(forced, (QList<bool>{false, true}));
     EXPECT_EQ(requests(u"/v1/me"_s), 4);
@@ -80,7 +80,7 @@ TEST_F(APITest, TokenFunctionFailureIsPassedOn)
         throw UserFacingError(u"no token"_s);
         co_return QString();
     }, config.apiBase, &network, clock);
-    EXPECT_EQ(await(failing.album(u"x"_s))->errorOf<UserFacingError>(), u"no token"_s);
+    EXPECT_EQ(outcomeOf(failing.album(u"x"_s))->errorOf<UserFacingError>(), u"no token"_s);
     EXPECT_EQ(requests(u"/v1/albums/x"_s), 0);
 }
 
@@ -207,11 +207,11 @@ TEST_F(APITest, EveryNonSuccessStatusIsAnError)
 {
     for (const int status : {204, 202}) {
         server.faults().add(u"/v1/me/player/repeat"_s, {.status = status, .body = ""});
-        EXPECT_FALSE(await(api.setRepeat(u"off"_s, u"device"_s))->error) << status;
+        EXPECT_FALSE(outcomeOf(api.setRepeat(u"off"_s, u"device"_s))->error) << status;
     }
     for (const auto &[status, body] : {std::pair{404, "{\"error\":{}}"_ba}, std::pair{500, "\xff\xfe"_ba}, std::pair{302, ""_ba}}) {
         server.faults().add(u"/v1/me/player/repeat"_s, {.status = status, .body = body});
-        EXPECT_EQ(await(api.setRepeat(u"off"_s, u"device"_s))->errorOf<APIError>(),
+        EXPECT_EQ(outcomeOf(api.setRepeat(u"off"_s, u"device"_s))->errorOf<APIError>(),
                   u"Spotify returned "_s + QString::number(status) + u": "_s + QString::fromUtf8(body));
     }
 }
@@ -219,7 +219,7 @@ TEST_F(APITest, EveryNonSuccessStatusIsAnError)
 TEST_F(APITest, CommandsSendASortedQueryAndAJsonBody)
 {
     server.faults().add(u"/v1/me/player/repeat"_s, {.status = 204, .body = ""});
-    ASSERT_FALSE(await(api.setRepeat(u"off"_s, u"a b&c=d/é"_s))->error);
+    ASSERT_FALSE(outcomeOf(api.setRepeat(u"off"_s, u"a b&c=d/é"_s))->error);
     const standin::Request *repeat = server.lastRequest(u"/v1/me/player/repeat"_s);
     ASSERT_TRUE(repeat);
     EXPECT_EQ(repeat->method, "PUT");
@@ -229,7 +229,7 @@ TEST_F(APITest, CommandsSendASortedQueryAndAJsonBody)
 
     server.faults().add(u"/v1/me/player/play"_s, {.status = 204, .body = ""});
     const QJsonObject body{{u"uris"_s, QJsonArray{u"spotify:track:1"_s}}, {u"position_ms"_s, 0}};
-    ASSERT_FALSE(await(api.request("PUT", u"me/player/play"_s, {{u"device_id"_s, u"d"_s}}, body))->error);
+    ASSERT_FALSE(outcomeOf(api.request("PUT", u"me/player/play"_s, {{u"device_id"_s, u"d"_s}}, body))->error);
     const standin::Request *play = server.lastRequest(u"/v1/me/player/play"_s);
     ASSERT_TRUE(play);
     EXPECT_EQ(play->header("Content-Type"), "application/json");
@@ -239,7 +239,7 @@ TEST_F(APITest, CommandsSendASortedQueryAndAJsonBody)
 TEST_F(APITest, AllPagesCollectsEveryPageInOrder)
 {
     server.catalogue() = standin::Catalogue::generate({.albums = 120, .playlists = 0});
-    const auto outcome = await(api.savedAlbums());
+    const auto outcome = outcomeOf(api.savedAlbums());
     ASSERT_TRUE(outcome->value) << outcome->errorOf<UserFacingError>().toStdString();
     ASSERT_EQ(outcome->value->size(), 120);
     for (qsizetype i = 0; i < 120; ++i)
@@ -260,7 +260,7 @@ TEST_F(APITest, PagingStopsAtAnUnusableNext)
         SCOPED_TRACE(next.toStdString());
         server.faults().resetCounts();
         server.faults().add(u"/v1/playlists/p/items"_s, {.status = 200, .body = pageWith(next)});
-        const auto outcome = await(api.playlistTracks(u"p"_s));
+        const auto outcome = outcomeOf(api.playlistTracks(u"p"_s));
         ASSERT_TRUE(outcome->value) << outcome->errorOf<UserFacingError>().toStdString();
         EXPECT_EQ(outcome->value->size(), 1);
         EXPECT_EQ(requests(u"/v1/playlists/p/items"_s), 1);
@@ -272,7 +272,7 @@ TEST_F(APITest, FailedPageFailsTheWholeCall)
     server.catalogue() = standin::Catalogue::generate({.albums = 60, .playlists = 0});
     server.faults().add(u"/v1/me/albums"_s, {.delay = std::chrono::milliseconds(0)});
     server.faults().add(u"/v1/me/albums"_s, {.status = 200, .body = R"({"items":{"album":{"id":"a"}}})"});
-    const auto outcome = await(api.savedAlbums());
+    const auto outcome = outcomeOf(api.savedAlbums());
     EXPECT_FALSE(outcome->errorOf<DecodeError>().isEmpty());
     EXPECT_FALSE(outcome->value);
 }
@@ -284,7 +284,7 @@ TEST_F(APITest, PlaylistTracksUseTheOlderResourceWhereTheNewOneIsMissing)
     ASSERT_TRUE(legacy && modern);
     for (const auto *playlist : {legacy, modern}) {
         const QString id = playlist->playlist.value("id"_L1).toString();
-        const auto outcome = await(api.playlistTracks(id));
+        const auto outcome = outcomeOf(api.playlistTracks(id));
         ASSERT_TRUE(outcome->value) << outcome->errorOf<UserFacingError>().toStdString();
         qsizetype withTrack = 0;
         for (const QJsonValue &entry : playlist->items)
@@ -300,7 +300,7 @@ TEST_F(APITest, PlaylistItemsMayHoldTheTrackUnderEitherKey)
     server.faults().add(u"/v1/playlists/p/items"_s,
                         {.status = 200,
                          .body = R"({"items":[{"item":{"uri":"a"}},{"track":{"uri":"b"}},{"item":{"uri":"c"},"track":{"uri":"x"}},{},{"item":null},{"track":null}],"next":null})"});
-    const auto outcome = await(api.playlistTracks(u"p"_s));
+    const auto outcome = outcomeOf(api.playlistTracks(u"p"_s));
     ASSERT_TRUE(outcome->value) << outcome->errorOf<UserFacingError>().toStdString();
     QStringList uris;
     for (const SpotifyTrack &track : *outcome->value)
@@ -312,13 +312,13 @@ TEST_F(APITest, PlaylistThatMayNotBeReadFailsWithItsMessage)
 {
     const auto *locked = playlistWhere([](const auto &p) { return !p.readable && p.itemsResource; });
     ASSERT_TRUE(locked);
-    const auto outcome = await(api.playlistTracks(locked->playlist.value("id"_L1).toString()));
+    const auto outcome = outcomeOf(api.playlistTracks(locked->playlist.value("id"_L1).toString()));
     EXPECT_EQ(outcome->errorOf<APIError>(), u"Spotify only lets this app read playlists you own or collaborate on."_s);
 
     // A failure of the older resource is passed on as it is.
     server.faults().add(u"/v1/playlists/q/items"_s, {.status = 404});
     server.faults().add(u"/v1/playlists/q/tracks"_s, {.status = 403, .body = "no"});
-    EXPECT_EQ(await(api.playlistTracks(u"q"_s))->errorOf<APIError>(), u"Spotify returned 403: no"_s);
+    EXPECT_EQ(outcomeOf(api.playlistTracks(u"q"_s))->errorOf<APIError>(), u"Spotify returned 403: no"_s);
 }
 
 TEST_F(APITest, AlbumTracksFollowTheAlbumsOwnPages)
@@ -332,7 +332,7 @@ TEST_F(APITest, AlbumTracksFollowTheAlbumsOwnPages)
     const QString id = stored.value("id"_L1).toString();
 
     SpotifyAlbum bare{id, u"spotify:album:"_s + id, u"n"_s, {}, {}, {}, {}};
-    const auto outcome = await(api.albumTracks(bare));
+    const auto outcome = outcomeOf(api.albumTracks(bare));
     ASSERT_TRUE(outcome->value) << outcome->errorOf<UserFacingError>().toStdString();
     ASSERT_EQ(outcome->value->size(), 120);
     EXPECT_EQ(outcome->value->last().uri, u"spotify:track:119"_s);
@@ -341,7 +341,7 @@ TEST_F(APITest, AlbumTracksFollowTheAlbumsOwnPages)
 
     SpotifyAlbum empty = bare;
     empty.tracks = SpotifyPage<SpotifyTrack>{};
-    EXPECT_EQ(await(api.albumTracks(empty))->value->size(), 0);
+    EXPECT_EQ(outcomeOf(api.albumTracks(empty))->value->size(), 0);
 }
 
 TEST_F(APITest, UntrustedAnswersFailCleanly)
@@ -349,19 +349,19 @@ TEST_F(APITest, UntrustedAnswersFailCleanly)
     SpotifyAPI small(tokenFunction(), config.apiBase, &network, clock,
                      {.timeout = std::chrono::milliseconds(300), .maxResponseBytes = 4096});
     server.faults().add(u"/v1/albums/a"_s, {.status = 200, .body = QByteArray(10000, ' ')});
-    EXPECT_EQ(await(small.album(u"a"_s))->errorOf<NetworkError>(), u"Spotify's answer was too large."_s);
+    EXPECT_EQ(outcomeOf(small.album(u"a"_s))->errorOf<NetworkError>(), u"Spotify's answer was too large."_s);
     server.faults().add(u"/v1/albums/a"_s, {.delay = std::chrono::milliseconds(3000)});
-    EXPECT_EQ(await(small.album(u"a"_s))->errorOf<NetworkError>(), u"Spotify didn't answer in time."_s);
+    EXPECT_EQ(outcomeOf(small.album(u"a"_s))->errorOf<NetworkError>(), u"Spotify didn't answer in time."_s);
     for (const QByteArray &body : {"not json"_ba, "{\"id\":\"\xff\"}"_ba, R"({"id":5,"uri":"u","name":"n"})"_ba, "[]"_ba}) {
         server.faults().add(u"/v1/albums/a"_s, {.status = 200, .body = body});
-        EXPECT_FALSE(await(small.album(u"a"_s))->errorOf<DecodeError>().isEmpty()) << body.toStdString();
+        EXPECT_FALSE(outcomeOf(small.album(u"a"_s))->errorOf<DecodeError>().isEmpty()) << body.toStdString();
     }
     // An id cannot reach another resource.
-    EXPECT_EQ(await(api.album(u"../me"_s))->errorOf<APIError>().left(20), u"Spotify returned 404"_s);
+    EXPECT_EQ(outcomeOf(api.album(u"../me"_s))->errorOf<APIError>().left(20), u"Spotify returned 404"_s);
     EXPECT_EQ(requests(u"/v1/me"_s), 0);
 
     SpotifyAPI unreachable(tokenFunction(), QUrl(u"http://127.0.0.1:1/v1/"_s), &network, clock);
-    EXPECT_TRUE(await(unreachable.album(u"a"_s))->errorOf<NetworkError>().startsWith(u"Velloran couldn't reach Spotify: "_s));
+    EXPECT_TRUE(outcomeOf(unreachable.album(u"a"_s))->errorOf<NetworkError>().startsWith(u"Velloran couldn't reach Spotify: "_s));
 }
 
 TEST_F(APITest, OperationsOutliveTheClient)

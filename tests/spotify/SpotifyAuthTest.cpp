@@ -34,7 +34,7 @@ protected:
         const auto issued = server.accounts().issueTokens();
         Tokens tokens{issued.access, issued.refresh, addSeconds(clock.now(), issued.expiresIn)};
         store.setData(tokens.toJson());
-        EXPECT_TRUE(await(auth.restoreTokens())->finished);
+        EXPECT_TRUE(outcomeOf(auth.restoreTokens())->finished);
         return tokens;
     }
 
@@ -114,7 +114,7 @@ TEST(TokensTest, StoredFormRoundTripsAndRejectsAnythingElse)
 TEST_F(AuthTest, WholeLoginExchangesTheCodeWithTheVerifierAndStoresTheTokens)
 {
     QSignalSpy changes(&auth, &SpotifyAuth::tokensChanged);
-    const auto outcome = await(auth.login());
+    const auto outcome = outcomeOf(auth.login());
     ASSERT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
 
     ASSERT_TRUE(auth.tokens());
@@ -134,7 +134,7 @@ TEST_F(AuthTest, WholeLoginExchangesTheCodeWithTheVerifierAndStoresTheTokens)
     EXPECT_TRUE(exchange->body.contains("grant_type=authorization_code"));
 
     // The token works against the Web API.
-    const auto token = await(auth.accessToken(false));
+    const auto token = outcomeOf(auth.accessToken(false));
     EXPECT_EQ(token->value, auth.tokens()->access);
     EXPECT_EQ(server.accounts().tokenRequests(), 1);
 }
@@ -166,7 +166,7 @@ TEST_F(AuthTest, AccountCheckDecidesWhetherTheLoginHolds)
         store.setData(std::nullopt);
         c.script(server);
 
-        const auto outcome = await(auth.login());
+        const auto outcome = outcomeOf(auth.login());
         if (c.message.isEmpty()) {
             EXPECT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
             EXPECT_TRUE(auth.tokens());
@@ -185,7 +185,7 @@ TEST_F(AuthTest, RefusedCodeExchangeReportsTheReasonAndLogsNobodyOut)
     const QByteArray body = R"({"error":"invalid_grant","error_description":"Invalid authorization code"})";
     server.faults().add(u"/api/token"_s, {.status = 400, .body = body});
 
-    const auto outcome = await(auth.login());
+    const auto outcome = outcomeOf(auth.login());
     EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: Invalid authorization code"_s);
     EXPECT_EQ(auth.tokens(), earlier);
     EXPECT_TRUE(store.data());
@@ -205,7 +205,7 @@ TEST_F(AuthTest, CallbackIsTakenOnlyWhilePendingAndOnlyOnce)
     // Get a real code from the stand-in, as the browser would.
     QNetworkRequest page(browser.opened.first());
     page.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const auto redirect = await(exchange(&network, page, "GET", {}, {}));
+    const auto redirect = outcomeOf(exchange(&network, page, "GET", {}, {}));
     ASSERT_TRUE(redirect->value);
     const QUrl location = QUrl::fromEncoded(redirect->value->header("Location"));
     // Several codes: the first counts.
@@ -272,7 +272,7 @@ TEST_F(AuthTest, ACallbackWithoutTheLoginsStateIsIgnored)
     // The browser's real redirect, with the stand-in's code, still completes the login.
     QNetworkRequest page(browser.opened.last());
     page.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const auto redirect = await(exchange(&network, page, "GET", {}, {}));
+    const auto redirect = outcomeOf(exchange(&network, page, "GET", {}, {}));
     ASSERT_TRUE(redirect->value);
     QUrl location = QUrl::fromEncoded(redirect->value->header("Location"));
     EXPECT_EQ(QUrlQuery(location).queryItemValue(u"state"_s), newState);
@@ -307,11 +307,11 @@ TEST_F(AuthTest, CachedTokenIsUsedUntilSixtySecondsBeforeExpiry)
 {
     const Tokens tokens = signIn();
     clock.advanceSeconds(3600 - 61);
-    EXPECT_EQ(await(auth.accessToken(false))->value, tokens.access);
+    EXPECT_EQ(outcomeOf(auth.accessToken(false))->value, tokens.access);
     EXPECT_EQ(server.accounts().tokenRequests(), 0);
 
     clock.advanceSeconds(2);
-    const auto refreshed = await(auth.accessToken(false));
+    const auto refreshed = outcomeOf(auth.accessToken(false));
     ASSERT_TRUE(refreshed->value);
     EXPECT_NE(*refreshed->value, tokens.access);
     EXPECT_EQ(server.accounts().tokenRequests(), 1);
@@ -320,7 +320,7 @@ TEST_F(AuthTest, CachedTokenIsUsedUntilSixtySecondsBeforeExpiry)
     EXPECT_EQ(Tokens::fromJson(store.data().value_or(QByteArray())), auth.tokens());
 
     // Forced, it refreshes although the token is fresh.
-    EXPECT_NE(await(auth.accessToken(true))->value, refreshed->value);
+    EXPECT_NE(outcomeOf(auth.accessToken(true))->value, refreshed->value);
     EXPECT_EQ(server.accounts().tokenRequests(), 2);
 }
 
@@ -328,7 +328,7 @@ TEST_F(AuthTest, AnswerWithoutRefreshTokenKeepsTheOneHeld)
 {
     const Tokens tokens = signIn();
     server.accounts().rotateRefreshTokens = false;
-    ASSERT_TRUE(await(auth.accessToken(true))->value);
+    ASSERT_TRUE(outcomeOf(auth.accessToken(true))->value);
     EXPECT_EQ(auth.tokens()->refresh, tokens.refresh);
     EXPECT_NE(auth.tokens()->access, tokens.access);
 }
@@ -368,7 +368,7 @@ TEST_F(AuthTest, RevokedRefreshTokenEndsTheSession)
     signIn();
     server.accounts().revokeRefreshTokens();
     QSignalSpy changes(&auth, &SpotifyAuth::tokensChanged);
-    const auto outcome = await(auth.accessToken(true));
+    const auto outcome = outcomeOf(auth.accessToken(true));
     EXPECT_EQ(outcome->errorOf<AuthError>(), u"Spotify ended the session. Connect your account again."_s);
     EXPECT_FALSE(auth.tokens());
     EXPECT_FALSE(store.data());
@@ -377,7 +377,7 @@ TEST_F(AuthTest, RevokedRefreshTokenEndsTheSession)
     EXPECT_EQ(auth.signedOutBecause(), u"Spotify ended the session. Connect your account again."_s);
     auth.logOut();
     EXPECT_FALSE(auth.signedOutBecause());
-    EXPECT_EQ(await(auth.accessToken(false))->errorOf<AuthError>(), u"Log in to Spotify first."_s);
+    EXPECT_EQ(outcomeOf(auth.accessToken(false))->errorOf<AuthError>(), u"Log in to Spotify first."_s);
 }
 
 TEST_F(AuthTest, OtherRefusalsOfARefreshKeepTheTokensAndSayWhatTheServiceSays)
@@ -398,11 +398,11 @@ TEST_F(AuthTest, OtherRefusalsOfARefreshKeepTheTokensAndSayWhatTheServiceSays)
     for (const auto &[body, reason] : refusals) {
         SCOPED_TRACE(body.left(60).toStdString());
         server.faults().add(u"/api/token"_s, {.status = 400, .body = body});
-        const auto outcome = await(auth.accessToken(true));
+        const auto outcome = outcomeOf(auth.accessToken(true));
         EXPECT_EQ(outcome->errorOf<AuthError>(), u"Token request failed: "_s + reason);
         EXPECT_EQ(auth.tokens(), tokens);
     }
-    EXPECT_EQ(await(auth.accessToken(true))->errorOf<AuthError>(), QString());
+    EXPECT_EQ(outcomeOf(auth.accessToken(true))->errorOf<AuthError>(), QString());
 }
 
 TEST_F(AuthTest, MalformedTokenAnswersFailWithoutChangingAnything)
@@ -411,7 +411,7 @@ TEST_F(AuthTest, MalformedTokenAnswersFailWithoutChangingAnything)
     for (const QByteArray &body : {"{}"_ba, R"({"access_token":"x"})"_ba, R"({"access_token":7,"expires_in":3600})"_ba,
                                   "<html>"_ba, QByteArray(100000, '[')}) {
         server.faults().add(u"/api/token"_s, {.status = 200, .body = body});
-        const auto outcome = await(auth.accessToken(true));
+        const auto outcome = outcomeOf(auth.accessToken(true));
         EXPECT_FALSE(outcome->errorOf<DecodeError>().isEmpty()) << body.left(40).toStdString();
         EXPECT_EQ(auth.tokens(), tokens);
     }
@@ -431,18 +431,18 @@ TEST_F(AuthTest, LogOutDuringARefreshStaysLoggedOut)
 
 TEST_F(AuthTest, WithoutTokensThereIsNoAccessToken)
 {
-    EXPECT_EQ(await(auth.accessToken(false))->errorOf<AuthError>(), u"Log in to Spotify first."_s);
+    EXPECT_EQ(outcomeOf(auth.accessToken(false))->errorOf<AuthError>(), u"Log in to Spotify first."_s);
     store.setData(Tokens{u"a"_s, std::nullopt, clock.now()}.toJson());
-    await(auth.restoreTokens());
+    outcomeOf(auth.restoreTokens());
     ASSERT_TRUE(auth.tokens());
-    EXPECT_EQ(await(auth.accessToken(false))->errorOf<AuthError>(), u"Log in to Spotify first."_s);
+    EXPECT_EQ(outcomeOf(auth.accessToken(false))->errorOf<AuthError>(), u"Log in to Spotify first."_s);
     EXPECT_EQ(server.accounts().tokenRequests(), 0);
 }
 
 TEST_F(AuthTest, UnreadableStoredTokensStartLoggedOutAndStayStored)
 {
     store.setData("{\"access\":");
-    await(auth.restoreTokens());
+    outcomeOf(auth.restoreTokens());
     EXPECT_FALSE(auth.tokens());
     EXPECT_EQ(store.data(), "{\"access\":");
 }
@@ -452,11 +452,11 @@ TEST_F(AuthTest, NetworkFailuresAreReported)
     signIn();
     auth.setLimits({.timeout = std::chrono::milliseconds(200)});
     server.faults().add(u"/api/token"_s, {.delay = std::chrono::milliseconds(2000)});
-    EXPECT_EQ(await(auth.accessToken(true))->errorOf<NetworkError>(), u"Spotify didn't answer in time."_s);
+    EXPECT_EQ(outcomeOf(auth.accessToken(true))->errorOf<NetworkError>(), u"Spotify didn't answer in time."_s);
 
     auth.setLimits({.maxResponseBytes = 1000});
     server.faults().add(u"/api/token"_s, {.status = 400, .body = QByteArray(5000, 'x')});
-    EXPECT_EQ(await(auth.accessToken(true))->errorOf<NetworkError>(), u"Spotify's answer was too large."_s);
+    EXPECT_EQ(outcomeOf(auth.accessToken(true))->errorOf<NetworkError>(), u"Spotify's answer was too large."_s);
     EXPECT_TRUE(auth.tokens());
 }
 

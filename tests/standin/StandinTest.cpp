@@ -33,7 +33,7 @@ protected:
             request.setRawHeader("Content-Type", contentType);
         if (!bearer.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
-        const auto outcome = await(exchange(&network, request, std::move(method), std::move(body), {}));
+        const auto outcome = outcomeOf(exchange(&network, request, std::move(method), std::move(body), {}));
         return outcome->value.value_or(HttpResponse{});
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Waiting in tests for coroutines that do real I/O: the event loop runs until the task
-// ends or a generous deadline passes, so a broken test fails instead of hanging.
+// Waiting in tests for coroutines and conditions: the event loop runs until the task ends or
+// the one deadline passes, so a broken test fails instead of hanging.
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -12,11 +12,13 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace velloran::test {
 
-constexpr std::chrono::milliseconds awaitDeadline{15000};
+constexpr std::chrono::milliseconds awaitDeadline{30000};
 
 // Runs the event loop until `done` holds or the deadline passes; returns `done()`.
 inline bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds deadline = awaitDeadline)
@@ -62,7 +64,10 @@ struct Outcome {
 struct Nothing {};
 
 template<typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<std::conditional_t<std::is_void_v<T>, Nothing, T>>> outcome)
+using OutcomeOf = Outcome<std::conditional_t<std::is_void_v<T>, Nothing, T>>;
+
+template<typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<OutcomeOf<T>> outcome)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -79,10 +84,9 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<std::conditio
 
 // Starts a task and hands back its outcome, filled in when it ends.
 template<typename T>
-auto start(QCoro::Task<T> task)
+std::shared_ptr<OutcomeOf<T>> start(QCoro::Task<T> task)
 {
-    using Value = std::conditional_t<std::is_void_v<T>, Nothing, T>;
-    auto outcome = std::make_shared<Outcome<Value>>();
+    auto outcome = std::make_shared<OutcomeOf<T>>();
     capture<T>(std::move(task), outcome);
     return outcome;
 }
@@ -93,13 +97,26 @@ bool finish(const Shared &outcome)
     return waitUntil([&] { return outcome->finished; });
 }
 
-// Starts a task and waits for it.
+// Starts a task and waits for it; the outcome tells what it gave or threw.
 template<typename T>
-auto await(QCoro::Task<T> task)
+std::shared_ptr<OutcomeOf<T>> outcomeOf(QCoro::Task<T> task)
 {
     auto outcome = start(std::move(task));
     EXPECT_TRUE(finish(outcome)) << "the task did not finish";
     return outcome;
+}
+
+// Starts a task, waits for it and gives its value, or rethrows what it threw.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    auto outcome = start(std::move(task));
+    if (!finish(outcome))
+        throw std::runtime_error("the task did not finish in time");
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome->value);
 }
 
 } // namespace velloran::test

@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "AwaitTask.h"
+#include "Await.h"
 #include "TemporaryHome.h"
 
 #include "model/Library.h"
