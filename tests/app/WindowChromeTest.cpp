@@ -3,7 +3,7 @@
 
 #include "TemporaryHome.h"
 #include "TestSettings.h"
-#include "ScriptedEngine.h"
+#include "ScriptedAppModel.h"
 
 #include "app/MainWindow.h"
 #include "app/ProgramServices.h"
@@ -35,11 +35,6 @@ using namespace velloran::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoBrowser final : public AuthorizationOpener {
-public:
-    bool open(const QUrl &) override { return true; }
-};
 
 double luminance(QColor c)
 {
@@ -90,12 +85,9 @@ TEST(WindowChrome, MenusMenuBarAndTooltipsAreDarkGlassAndLegible)
     TestSettings settings;
     QNetworkAccessManager network;
     MemoryTokenStore tokens;
-    tokens.setData(Tokens{u"access"_s, u"refresh"_s, clock.now() + std::chrono::hours(1)}.toJson());
+    keepLogin(tokens, clock);
     NoBrowser opener;
-    AppModel model(AppModel::Services{clock, *settings, &network, tokens, opener,
-                                      SpotifyConfig::forServer(QUrl(u"http://127.0.0.1:9"_s)),
-                                      [](SpotifyAuth &, SpotifyAPI &, Clock &c) { return std::make_unique<ScriptedEngine>(c); },
-                                      {}});
+    AppModel model(scriptedServices(clock, *settings, network, tokens, opener));
     const QString folder = QCoreApplication::applicationDirPath() + u"/../renders"_s;
     QDir().mkpath(folder);
 

@@ -1,5 +1,5 @@
 #include "Await.h"
-#include "ScriptedEngine.h"
+#include "ScriptedAppModel.h"
 #include "TemporaryHome.h"
 #include "TestSettings.h"
 
@@ -20,11 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class NoBrowser final : public AuthorizationOpener {
-public:
-    bool open(const QUrl &) override { return true; }
-};
-
 Record makeRecord(const QString &id)
 {
     QList<Track> tracks;
@@ -37,14 +32,7 @@ Record makeRecord(const QString &id)
 class AppModelTest : public ::testing::Test {
 protected:
     AppModelTest()
-        : model(AppModel::Services{clock, *settings, &network, tokens, opener,
-                                   SpotifyConfig::forServer(QUrl(u"http://127.0.0.1:9"_s)),
-                                   [this](SpotifyAuth &, SpotifyAPI &, Clock &c) {
-                                       auto scripted = std::make_unique<ScriptedEngine>(c);
-                                       engine = scripted.get();
-                                       return scripted;
-                                   },
-                                   {}})
+        : model(scriptedServices(clock, *settings, network, tokens, opener, unreachableSpotify(), &engine))
     {
     }
 
@@ -63,7 +51,7 @@ protected:
     // A login kept from an earlier run, as the model finds it at the start.
     MemoryTokenStore tokens = [this] {
         MemoryTokenStore store;
-        store.setData(Tokens{u"access"_s, u"refresh"_s, clock.now() + std::chrono::hours(1)}.toJson());
+        keepLogin(store, clock);
         return store;
     }();
     NoBrowser opener;

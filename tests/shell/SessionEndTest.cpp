@@ -3,7 +3,7 @@
 // says why, the saved library stays whole on disk and in view, and connecting again brings
 // everything back.
 
-#include "ScriptedEngine.h"
+#include "ScriptedAppModel.h"
 #include "TemporaryHome.h"
 #include "TestSettings.h"
 
@@ -56,9 +56,8 @@ protected:
     // The program as it starts: the model with whatever login the store holds, then the window.
     void startProgram()
     {
-        model = std::make_unique<AppModel>(AppModel::Services{
-            clock, *settings, &network, store, browser, SpotifyConfig::forServer(server.baseUrl()),
-            [](SpotifyAuth &, SpotifyAPI &, Clock &c) { return std::make_unique<ScriptedEngine>(c); }, {}});
+        model = std::make_unique<AppModel>(
+            scriptedServices(clock, *settings, network, store, browser, SpotifyConfig::forServer(server.baseUrl())));
         root = std::make_unique<RootView>(
             model->auth(), [](QWidget *parent) { return new QLabel(u"rooms"_s, parent); },
             [this] { model->library().load(); });
