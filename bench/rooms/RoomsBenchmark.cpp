@@ -3,7 +3,7 @@
 // crate, switching rooms up to the first frame of the new room, and one frame of the flying
 // sleeve over the shelf wall.
 
-#include "scenes/rooms/RoomsFixture.h"
+#include "RoomsFixture.h"
 
 #include "paint/FontRegistration.h"
 #include "scenes/crate/CratesView.h"
