@@ -3,15 +3,13 @@
 #include "artwork/ArtworkDecoding.h"
 #include "core/Json.h"
 #include "model/AtomicFile.h"
-#include "model/RegularFile.h"
+#include "model/OwnFolder.h"
 #include "model/SupportDirectory.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -35,17 +33,20 @@ constexpr int transferTimeoutMs = 60'000;
 constexpr int decodePriority = 1;
 constexpr int averagePriority = 0;
 
-QString coloursPath()
-{
-    return ArtworkStore::artworkDirectory() + u"/colours.json"_s;
-}
+const QString coloursFileName = u"colours.json"_s;
 
 // The file of colours for some ten thousand covers takes about 1 MB.
 constexpr qint64 largestColoursFile = 16 * 1024 * 1024;
 
-std::optional<QByteArray> readCacheFile(const QString &path)
+// Opened anew for each use, on whichever thread uses it.
+OwnFolder artworkFolder()
 {
-    std::optional<QByteArray> bytes = readRegularFile(path, largestDownload);
+    return OwnFolder::open(supportDirectory(), u"Artwork"_s);
+}
+
+std::optional<QByteArray> readCacheFile(const QString &name)
+{
+    std::optional<QByteArray> bytes = artworkFolder().read(name, largestDownload);
     if (!bytes || bytes->isEmpty())
         return std::nullopt;
     return bytes;
@@ -70,8 +71,7 @@ QPointer<ArtworkStore> &injectedStore()
 ArtworkStore::ArtworkStore(QNetworkAccessManager *network, Clock &clock, QObject *parent)
     : QObject(parent), m_network(network), m_clock(clock), m_images(memoryCacheLimit)
 {
-    const QString directory = artworkDirectory();
-    removeLeftoverTemporaryFiles(directory, QRegularExpression(u"[0-9a-f]{32}|colours\\.json"_s));
+    artworkFolder().removeLeftoverTemporaryFiles(QRegularExpression(u"[0-9a-f]{32}|colours\\.json"_s));
     readColours();
 }
 
@@ -108,14 +108,12 @@ QString ArtworkStore::cacheFileName(const QUrl &url)
 
 QString ArtworkStore::artworkDirectory()
 {
-    const QString path = supportPath(u"Artwork"_s);
-    QDir().mkpath(path);
-    return path;
+    return artworkFolder().path();
 }
 
 void ArtworkStore::readColours()
 {
-    const std::optional<QByteArray> bytes = readRegularFile(coloursPath(), largestColoursFile);
+    const std::optional<QByteArray> bytes = artworkFolder().read(coloursFileName, largestColoursFile);
     if (!bytes)
         return;
     try {
@@ -189,19 +187,20 @@ QCoro::Task<std::optional<QImage>> ArtworkStore::load(QUrl url, int pixels)
 
 QCoro::Task<std::optional<QByteArray>> ArtworkStore::bytes(QUrl url)
 {
-    const QString path = artworkDirectory() + u'/' + cacheFileName(url);
-    if (const auto unwritten = m_unwritten.constFind(path); unwritten != m_unwritten.constEnd())
+    const QString name = cacheFileName(url);
+    if (const auto unwritten = m_unwritten.constFind(name); unwritten != m_unwritten.constEnd())
         co_return *unwritten;
     QPointer<ArtworkStore> self(this);
     const std::optional<QByteArray> cached =
-        co_await QtConcurrent::task([](QString file) { return readCacheFile(file); }).withArguments(path).spawn();
+        co_await QtConcurrent::task([](QString file) { return readCacheFile(file); }).withArguments(name).spawn();
     if (cached || !self)
         co_return cached;
 
     std::optional<QByteArray> downloaded = co_await download(url);
     if (downloaded && self) {
-        m_unwritten.insert(path, *downloaded);
-        writeFileInBackground(path, *downloaded).then(this, [this, path](bool) { m_unwritten.remove(path); });
+        m_unwritten.insert(name, *downloaded);
+        runOnFileWriter([name, bytes = *downloaded] { return artworkFolder().write(name, bytes); })
+            .then(this, [this, name](bool) { m_unwritten.remove(name); });
     }
     co_return downloaded;
 }
@@ -279,7 +278,10 @@ QCoro::Task<> ArtworkStore::saveColoursLater(QHash<QString, CodableColour> colou
     }
     if (!self || generation != m_colourSaveGeneration)
         co_return;
-    writeFileInBackground(coloursPath(), [colours = std::move(colours)] { return encodeColours(colours); });
+    runOnFileWriter([colours = std::move(colours)] {
+        const std::optional<QByteArray> encoded = encodeColours(colours);
+        return encoded && artworkFolder().write(coloursFileName, *encoded);
+    });
 }
 
 } // namespace velloran

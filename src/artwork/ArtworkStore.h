@@ -56,6 +56,7 @@ public:
     static QString colourKey(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
     // The disk-cache file of a URL: the start of its SHA-256, never a part of the URL.
     static QString cacheFileName(const QUrl &url);
+    // The artwork folder, made a real folder of ours if anything else stands at its name.
     static QString artworkDirectory();
 
     int memoryCacheCount() const { return m_images.count(); }

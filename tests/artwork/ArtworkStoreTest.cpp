@@ -1,6 +1,8 @@
 #include "artwork/ArtworkDecoding.h"
 #include "artwork/ArtworkStore.h"
 #include "model/AtomicFile.h"
+#include "model/OwnFolder.h"
+#include "model/SupportDirectory.h"
 
 #include "core/ManualClock.h"
 
@@ -18,19 +20,31 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace velloran;
 
 namespace {
 
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
 class ArtworkStoreTest : public ::testing::Test {
 protected:
     ~ArtworkStoreTest() override { fileWriterPool().waitForDone(); }
 
+    // The files of the artwork folder, sorted.
     QStringList cacheFiles() const
     {
         fileWriterPool().waitForDone();
-        return QDir(ArtworkStore::artworkDirectory()).entryList(QDir::Files);
+        QStringList files = QDir(ArtworkStore::artworkDirectory()).entryList(QDir::Files);
+        files.sort();
+        return files;
     }
 
     QJsonObject coloursFile() const
@@ -212,4 +226,53 @@ TEST_F(ArtworkStoreTest, MemoryHoldsAtMostSixHundredImages)
         ASSERT_TRUE(test::await(store->image(url, pixels)));
     EXPECT_EQ(store->memoryCacheCount(), ArtworkStore::memoryCacheLimit);
     EXPECT_EQ(server.requests(u"/many"_s), 1);
+}
+
+// With the artwork folder a link to a folder elsewhere, every cover and the colours were
+// once written there.
+TEST_F(ArtworkStoreTest, ALinkAtTheArtworkFolderIsMovedAsideAndNeverWrittenThrough)
+{
+    server.serve(u"/red"_s, {200, test::encodedImage({50, 50}, Qt::red)});
+    const QUrl url = server.url(u"/red"_s);
+    const QString artwork = supportPath(u"Artwork"_s);
+    const QString outside = home.path() + u"/elsewhere"_s;
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(writeFileAtomically(outside + u"/colours.json"_s,
+                                    QJsonDocument(QJsonObject{{ArtworkStore::colourKey(url), CodableColour{0, 0, 1}.toJson()}})
+                                        .toJson()));
+    const auto plantLink = [&] {
+        fileWriterPool().waitForDone();
+        ASSERT_TRUE(QDir(artwork).removeRecursively());
+        ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(artwork).constData()), 0);
+    };
+    const auto isRealFolder = [&] {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(artwork).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+
+    // Planted before the start: the colours behind it are not read.
+    store.reset();
+    plantLink();
+    store = std::make_unique<ArtworkStore>(&network, clock);
+    EXPECT_TRUE(isRealFolder());
+    EXPECT_FALSE(store->knownColour(url));
+    EXPECT_EQ(test::await(store->colour(url)), (CodableColour{1, 0, 0}));
+    clock.advanceSeconds(1.1);
+    EXPECT_EQ(cacheFiles(), sorted({ArtworkStore::cacheFileName(url), u"colours.json"_s}));
+
+    // Planted while the program runs: the next cover and colours land in a real folder again.
+    plantLink();
+    server.serve(u"/blue"_s, {200, test::encodedImage({50, 50}, Qt::blue)});
+    EXPECT_EQ(test::await(store->colour(server.url(u"/blue"_s))), (CodableColour{0, 0, 1}));
+    clock.advanceSeconds(1.1);
+    fileWriterPool().waitForDone();
+    EXPECT_TRUE(isRealFolder());
+    EXPECT_EQ(cacheFiles(), sorted({ArtworkStore::cacheFileName(server.url(u"/blue"_s)), u"colours.json"_s}));
+    EXPECT_EQ(coloursFile().size(), 2);
+
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"colours.json"_s});
+    QFile outsideColours(outside + u"/colours.json"_s);
+    ASSERT_TRUE(outsideColours.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(outsideColours.readAll()).object().size(), 1);
+    EXPECT_EQ(QDir(supportDirectory()).entryList({u"Artwork.aside-*"_s}, QDir::AllEntries | QDir::System).size(), 2);
 }
