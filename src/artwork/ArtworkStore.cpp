@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -102,7 +101,7 @@ QString ArtworkStore::imageKey(int pixels, const QUrl &url)
 
 QString ArtworkStore::cacheFileName(const QUrl &url)
 {
-    const QByteArray digest = QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest = QCryptographicHash::hash(colourKey(url).toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex().left(32));
 }
 
@@ -190,19 +189,43 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::bytes(QUrl url)
     const QString name = cacheFileName(url);
     if (const auto unwritten = m_unwritten.constFind(name); unwritten != m_unwritten.constEnd())
         co_return *unwritten;
-    QPointer<ArtworkStore> self(this);
-    const std::optional<QByteArray> cached =
-        co_await QtConcurrent::task([](QString file) { return readCacheFile(file); }).withArguments(name).spawn();
-    if (cached || !self)
-        co_return cached;
+    if (!m_downloads.contains(name)) {
+        QPointer<ArtworkStore> self(this);
+        const std::optional<QByteArray> cached =
+            co_await QtConcurrent::task([](QString file) { return readCacheFile(file); }).withArguments(name).spawn();
+        if (cached || !self)
+            co_return cached;
+        // Another request may have fetched the cover while the file was looked for.
+        if (const auto unwritten = m_unwritten.constFind(name); unwritten != m_unwritten.constEnd())
+            co_return *unwritten;
+    }
+    auto downloaded = sharedDownload(std::move(url));
+    co_return co_await std::move(downloaded);
+}
 
-    std::optional<QByteArray> downloaded = co_await download(url);
-    if (downloaded && self) {
-        m_unwritten.insert(name, *downloaded);
-        runOnFileWriter([name, bytes = *downloaded] { return artworkFolder().write(name, bytes); })
+QCoro::Task<std::optional<QByteArray>> ArtworkStore::sharedDownload(QUrl url)
+{
+    const QString name = cacheFileName(url);
+    if (const std::shared_ptr<Download> running = m_downloads.value(name)) {
+        co_await running->done.wait();
+        co_return std::optional<QByteArray>(running->bytes);   // a copy: the others read it too
+    }
+
+    QPointer<ArtworkStore> self(this);
+    const auto running = std::make_shared<Download>();
+    m_downloads.insert(name, running);
+    auto task = download(url);
+    running->bytes = co_await std::move(task);
+    running->done.open();
+    if (!self)
+        co_return std::optional<QByteArray>(running->bytes);
+    m_downloads.remove(name);
+    if (running->bytes) {
+        m_unwritten.insert(name, *running->bytes);
+        runOnFileWriter([name, bytes = *running->bytes] { return artworkFolder().write(name, bytes); })
             .then(this, [this, name](bool) { m_unwritten.remove(name); });
     }
-    co_return downloaded;
+    co_return std::optional<QByteArray>(running->bytes);
 }
 
 QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QUrl url)
@@ -223,7 +246,9 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QUrl url)
         if (received > largestDownload || total > largestDownload)
             raw->abort();
     });
-    co_await qCoro(raw).waitForFinished();
+    const Latch finished = Latch::openedBy(raw, &QNetworkReply::finished);
+    if (!raw->isFinished())
+        co_await finished.wait();
 
     if (!*reply || raw->error() != QNetworkReply::NoError)
         co_return std::nullopt;

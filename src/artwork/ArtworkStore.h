@@ -2,6 +2,7 @@
 
 #include "artwork/CodableColour.h"
 #include "core/Clock.h"
+#include "core/Latch.h"
 
 #include <QCache>
 #include <QCoroTask>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -20,9 +22,10 @@ namespace velloran {
 
 // Turns artwork URLs into images and colours for every scene: decoded images in a bounded
 // memory cache keyed by size and URL, downloaded bytes in a disk cache so that a cover
-// crosses the network once, one shared load for views that ask for the same cover at the
-// same size, and one remembered colour per cover. Used from the main thread; reading,
-// downloading, decoding and averaging happen on other threads.
+// crosses the network once (one download however many ask for it at once), one shared load
+// for views that ask for the same cover at the same size, and one remembered colour per
+// cover. Used from the main thread; reading, downloading, decoding and averaging happen on
+// other threads.
 class ArtworkStore : public QObject {
     Q_OBJECT
 
@@ -62,8 +65,15 @@ public:
     int memoryCacheCount() const { return m_images.count(); }
 
 private:
+    // A download under way, which every request for the same cover waits for.
+    struct Download {
+        Latch done;
+        std::optional<QByteArray> bytes;
+    };
+
     QCoro::Task<std::optional<QImage>> load(QUrl url, int pixels);
     QCoro::Task<std::optional<QByteArray>> bytes(QUrl url);
+    QCoro::Task<std::optional<QByteArray>> sharedDownload(QUrl url);
     QCoro::Task<std::optional<QByteArray>> download(QUrl url);
     QCoro::Task<> saveColoursLater(QHash<QString, CodableColour> colours, quint64 generation);
     void readColours();
@@ -73,8 +83,9 @@ private:
     QCache<QString, QImage> m_images;
     QHash<QString, QFuture<std::optional<QImage>>> m_loading;
     QHash<QString, CodableColour> m_colours;
-    // Downloaded bytes until their disk-cache file is written, so that a second size asked
-    // for meanwhile does not download them again.
+    // By cache file name: downloads under way, and downloaded bytes until their file is
+    // written, so that a cover asked for meanwhile is not downloaded again.
+    QHash<QString, std::shared_ptr<Download>> m_downloads;
     QHash<QString, QByteArray> m_unwritten;
     quint64 m_colourSaveGeneration = 0;
 };

@@ -228,6 +228,36 @@ TEST_F(ArtworkStoreTest, MemoryHoldsAtMostSixHundredImages)
     EXPECT_EQ(server.requests(u"/many"_s), 1);
 }
 
+TEST_F(ArtworkStoreTest, RequestsForOneCoverAtOnceShareOneDownload)
+{
+    server.serve(u"/shared"_s, {200, test::encodedImage({400, 400}, Qt::green)});
+    const QUrl url = server.url(u"/shared"_s);
+
+    // Views of different sizes and the colour pass ask for the same cover in one turn.
+    auto large = store->image(url, 700);
+    auto small = store->image(url, 160);
+    auto colour = store->colour(url);
+    auto again = store->image(url, 360);
+    EXPECT_EQ(test::await(std::move(large))->width(), 400);
+    EXPECT_EQ(test::await(std::move(small))->width(), 160);
+    EXPECT_EQ(test::await(std::move(colour)), (CodableColour{0, 1, 0}));
+    EXPECT_EQ(test::await(std::move(again))->width(), 360);
+    EXPECT_EQ(server.requests(u"/shared"_s), 1);
+    EXPECT_EQ(cacheFiles(), QStringList{ArtworkStore::cacheFileName(url)});
+
+    // A cover that could not be had is asked for again later, once for all who ask at once.
+    server.serve(u"/later"_s, {503, {}});
+    const QUrl later = server.url(u"/later"_s);
+    auto first = store->image(later, 700);
+    auto second = store->image(later, 160);
+    EXPECT_FALSE(test::await(std::move(first)));
+    EXPECT_FALSE(test::await(std::move(second)));
+    EXPECT_EQ(server.requests(u"/later"_s), 1);
+    server.serve(u"/later"_s, {200, test::encodedImage({50, 50}, Qt::blue)});
+    EXPECT_TRUE(test::await(store->image(later, 160)));
+    EXPECT_EQ(server.requests(u"/later"_s), 2);
+}
+
 // With the artwork folder a link to a folder elsewhere, every cover and the colours were
 // once written there.
 TEST_F(ArtworkStoreTest, ALinkAtTheArtworkFolderIsMovedAsideAndNeverWrittenThrough)
