@@ -1,6 +1,7 @@
 #include "artwork/ArtworkStore.h"
 
 #include "artwork/ArtworkDecoding.h"
+#include "artwork/CoverEviction.h"
 #include "core/Json.h"
 #include "model/AtomicFile.h"
 #include "model/OwnFolder.h"
@@ -14,6 +15,7 @@
 #include <QNetworkReply>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QtConcurrentRun>
 #include <qtconcurrenttask.h>
 
 #include <memory>
@@ -43,12 +45,65 @@ OwnFolder artworkFolder()
     return OwnFolder::open(supportDirectory(), u"Artwork"_s);
 }
 
-std::optional<QByteArray> readCacheFile(const QString &name)
+const QRegularExpression &coverFileNames()
 {
-    std::optional<QByteArray> bytes = artworkFolder().read(name, largestDownload);
+    static const QRegularExpression names(u"[0-9a-f]{32}"_s);
+    return names;
+}
+
+QString fileNameOfKey(const QString &colourKey)
+{
+    const QByteArray digest = QCryptographicHash::hash(colourKey.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toHex().left(32));
+}
+
+// A cover read from the disk cache is dated `usedAt`, so that the covers used least
+// recently are the first to go when the cache is trimmed.
+std::optional<QByteArray> readCacheFile(const QString &name, Instant usedAt)
+{
+    const OwnFolder folder = artworkFolder();
+    std::optional<QByteArray> bytes = folder.read(name, largestDownload);
     if (!bytes || bytes->isEmpty())
         return std::nullopt;
+    folder.setModified(name, usedAt);
     return bytes;
+}
+
+// The covers to remove and the colour keys whose covers went with them.
+struct Eviction {
+    ArtworkStore::DiskCacheTrim trim;
+    QStringList forgottenColours;
+};
+
+Eviction evictCovers(const QList<QUrl> &inUse, const QStringList &colourKeys, qint64 budget)
+{
+    const OwnFolder folder = artworkFolder();
+    QSet<QString> used;
+    used.reserve(inUse.size());
+    for (const QUrl &url : inUse)
+        used.insert(ArtworkStore::cacheFileName(url));
+    const QList<OwnFolder::File> covers = folder.files(coverFileNames());
+
+    Eviction eviction;
+    for (const OwnFolder::File &cover : covers)
+        eviction.trim.bytesBefore += cover.bytes;
+    eviction.trim.bytesAfter = eviction.trim.bytesBefore;
+    QHash<QString, qint64> sizes;
+    for (const OwnFolder::File &cover : covers)
+        sizes.insert(cover.name, cover.bytes);
+    QSet<QString> removed;
+    for (const QString &name : coversToEvict(covers, used, budget)) {
+        if (!folder.remove(name))
+            continue;
+        removed.insert(name);
+        eviction.trim.removed.append(name);
+        eviction.trim.bytesAfter -= sizes.value(name);
+    }
+    if (!removed.isEmpty())
+        for (const QString &key : colourKeys)
+            if (removed.contains(fileNameOfKey(key)))
+                eviction.forgottenColours.append(key);
+    return eviction;
 }
 
 std::optional<QByteArray> encodeColours(const QHash<QString, CodableColour> &colours)
@@ -101,8 +156,7 @@ QString ArtworkStore::imageKey(int pixels, const QUrl &url)
 
 QString ArtworkStore::cacheFileName(const QUrl &url)
 {
-    const QByteArray digest = QCryptographicHash::hash(colourKey(url).toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.toHex().left(32));
+    return fileNameOfKey(colourKey(url));
 }
 
 QString ArtworkStore::artworkDirectory()
@@ -192,7 +246,9 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::bytes(QUrl url)
     if (!m_downloads.contains(name)) {
         QPointer<ArtworkStore> self(this);
         const std::optional<QByteArray> cached =
-            co_await QtConcurrent::task([](QString file) { return readCacheFile(file); }).withArguments(name).spawn();
+            co_await QtConcurrent::task([](QString file, Instant usedAt) { return readCacheFile(file, usedAt); })
+                .withArguments(name, m_clock.now())
+                .spawn();
         if (cached || !self)
             co_return cached;
         // Another request may have fetched the cover while the file was looked for.
@@ -307,6 +363,29 @@ QCoro::Task<> ArtworkStore::saveColoursLater(QHash<QString, CodableColour> colou
         const std::optional<QByteArray> encoded = encodeColours(colours);
         return encoded && artworkFolder().write(coloursFileName, *encoded);
     });
+}
+
+QCoro::Task<ArtworkStore::DiskCacheTrim> ArtworkStore::trimDiskCache(QList<QUrl> inUse, qint64 budget)
+{
+    if (m_trimming)
+        co_return DiskCacheTrim{};
+    m_trimming = true;
+    QPointer<ArtworkStore> self(this);
+    // Hashing the names and touching the folder happen on the writer's thread, in order
+    // with the writes of covers.
+    QFuture<Eviction> work = QtConcurrent::run(
+        &fileWriterPool(),
+        [inUse = std::move(inUse), colourKeys = m_colours.keys(), budget] { return evictCovers(inUse, colourKeys, budget); });
+    const Eviction eviction = co_await work;
+    if (!self)
+        co_return DiskCacheTrim(eviction.trim);
+    m_trimming = false;
+    if (!eviction.forgottenColours.isEmpty()) {
+        for (const QString &key : eviction.forgottenColours)
+            m_colours.remove(key);
+        saveColoursLater(m_colours, ++m_colourSaveGeneration);
+    }
+    co_return DiskCacheTrim(eviction.trim);
 }
 
 } // namespace velloran

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -24,8 +25,8 @@ namespace velloran {
 // memory cache keyed by size and URL, downloaded bytes in a disk cache so that a cover
 // crosses the network once (one download however many ask for it at once), one shared load
 // for views that ask for the same cover at the same size, and one remembered colour per
-// cover. Used from the main thread; reading, downloading, decoding and averaging happen on
-// other threads.
+// cover. The disk cache is kept within a budget by `trimDiskCache`. Used from the main
+// thread; reading, downloading, decoding, averaging and trimming happen on other threads.
 class ArtworkStore : public QObject {
     Q_OBJECT
 
@@ -33,6 +34,8 @@ public:
     // The sizes the scenes ask for, in the order a missing size falls back to.
     static constexpr int fallbackSizes[] = {700, 600, 360, 340, 160};
     static constexpr int memoryCacheLimit = 600;
+    // Some 3,000 covers of the service's largest size.
+    static constexpr qint64 diskCacheBudget = 300 * 1024 * 1024;
 
     ArtworkStore(QNetworkAccessManager *network, Clock &clock, QObject *parent = nullptr);
     ~ArtworkStore() override;
@@ -54,6 +57,17 @@ public:
 
     // The remembered colour, or one computed from the cover now and remembered.
     QCoro::Task<std::optional<CodableColour>> colour(std::optional<QUrl> url);
+
+    // What a trim of the disk cache found and did.
+    struct DiskCacheTrim {
+        qint64 bytesBefore = 0;
+        qint64 bytesAfter = 0;
+        QStringList removed;   // cover file names
+    };
+    // When the covers on disk take more than `budget`, removes those of no URL in `inUse`,
+    // least recently used first, until the rest fit, and forgets their colours. Covers in
+    // use always stay. The work happens on the file writer's thread.
+    QCoro::Task<DiskCacheTrim> trimDiskCache(QList<QUrl> inUse, qint64 budget = diskCacheBudget);
 
     static QString imageKey(int pixels, const QUrl &url);
     static QString colourKey(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
@@ -87,6 +101,7 @@ private:
     // written, so that a cover asked for meanwhile is not downloaded again.
     QHash<QString, std::shared_ptr<Download>> m_downloads;
     QHash<QString, QByteArray> m_unwritten;
+    bool m_trimming = false;
     quint64 m_colourSaveGeneration = 0;
 };
 

@@ -306,3 +306,58 @@ TEST_F(ArtworkStoreTest, ALinkAtTheArtworkFolderIsMovedAsideAndNeverWrittenThrou
     EXPECT_EQ(QJsonDocument::fromJson(outsideColours.readAll()).object().size(), 1);
     EXPECT_EQ(QDir(supportDirectory()).entryList({u"Artwork.aside-*"_s}, QDir::AllEntries | QDir::System).size(), 2);
 }
+
+TEST_F(ArtworkStoreTest, ACacheBeyondItsBudgetLosesUnusedCoversLeastRecentlyUsedFirst)
+{
+    // Six covers of one size on disk, each used an hour after the one before, with colours.
+    const QByteArray cover = test::encodedImage({40, 40}, Qt::magenta);
+    const qint64 size = cover.size();
+    QList<QUrl> urls;
+    QHash<QString, QString> nameOf;
+    QJsonObject colours;
+    const OwnFolder folder = OwnFolder::open(supportDirectory(), u"Artwork"_s);
+    for (int i = 0; i < 6; ++i) {
+        // Nothing answers here: a cover read comes from the disk.
+        urls.append(QUrl(u"http://127.0.0.1:1/cover/%1"_s.arg(i)));
+        const QString name = ArtworkStore::cacheFileName(urls.last());
+        nameOf.insert(urls.last().toString(), name);
+        ASSERT_TRUE(folder.write(name, cover));
+        ASSERT_TRUE(folder.setModified(name, clock.now() - std::chrono::hours(10 - i)));
+        colours.insert(ArtworkStore::colourKey(urls.last()), CodableColour{1, 0, 1}.toJson());
+    }
+    // Not covers: never counted, never removed.
+    ASSERT_TRUE(folder.write(u"notes"_s, QByteArray(10 * size, 'x')));
+    ASSERT_TRUE(folder.write(u"colours.json"_s, QJsonDocument(colours).toJson()));
+    store = std::make_unique<ArtworkStore>(&network, clock);
+    ASSERT_TRUE(store->knownColour(urls[1]));
+
+    // Reading cover 2 makes it the most recently used.
+    ASSERT_TRUE(test::await(store->image(urls[2], 20)));
+    const auto names = [&](std::initializer_list<int> indices) {
+        QStringList list;
+        for (int i : indices)
+            list.append(nameOf.value(urls[i].toString()));
+        return list;
+    };
+
+    // Cover 0 is in use; the unused ones go oldest first until three covers fit.
+    ArtworkStore::DiskCacheTrim trim = test::await(store->trimDiskCache({urls[0]}, 3 * size));
+    EXPECT_EQ(trim.removed, names({1, 3, 4}));
+    EXPECT_EQ(trim.bytesBefore, 6 * size);
+    EXPECT_EQ(trim.bytesAfter, 3 * size);
+    EXPECT_EQ(cacheFiles(), sorted(names({0, 2, 5}) + QStringList{u"colours.json"_s, u"notes"_s}));
+    for (int i : {1, 3, 4})
+        EXPECT_FALSE(store->knownColour(urls[i])) << i;
+    for (int i : {0, 2, 5})
+        EXPECT_TRUE(store->knownColour(urls[i])) << i;
+    clock.advanceSeconds(1.1);
+    EXPECT_EQ(sorted(coloursFile().keys()),
+              sorted({ArtworkStore::colourKey(urls[0]), ArtworkStore::colourKey(urls[2]), ArtworkStore::colourKey(urls[5])}));
+
+    // Within the budget nothing goes; a cover in use stays even beyond it.
+    EXPECT_TRUE(test::await(store->trimDiskCache({urls[0]}, 3 * size)).removed.isEmpty());
+    trim = test::await(store->trimDiskCache({urls[0]}, 0));
+    EXPECT_EQ(trim.removed, names({5, 2}));
+    EXPECT_EQ(trim.bytesAfter, size);
+    EXPECT_EQ(folder.files(QRegularExpression(u"[0-9a-f]{32}"_s)).size(), 1);
+}
