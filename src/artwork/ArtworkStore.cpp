@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCryptographicHash>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -122,6 +123,22 @@ QPointer<ArtworkStore> &injectedStore()
 
 } // namespace
 
+// Counts a piece of work as under way for as long as it lives.
+class ArtworkStore::BusyWhile {
+public:
+    explicit BusyWhile(ArtworkStore *store) : m_store(store) { ++store->m_busy; }
+    ~BusyWhile()
+    {
+        if (m_store)
+            --m_store->m_busy;
+    }
+    BusyWhile(const BusyWhile &) = delete;
+    BusyWhile &operator=(const BusyWhile &) = delete;
+
+private:
+    QPointer<ArtworkStore> m_store;
+};
+
 ArtworkStore::ArtworkStore(QNetworkAccessManager *network, Clock &clock, QObject *parent)
     : QObject(parent), m_network(network), m_clock(clock), m_images(memoryCacheLimit)
 {
@@ -205,6 +222,7 @@ QCoro::Task<std::optional<QImage>> ArtworkStore::image(std::optional<QUrl> url, 
     if (const QImage *exact = m_images.object(key))
         co_return *exact;
 
+    const BusyWhile busy(this);
     if (m_loading.contains(key)) {
         QFuture<std::optional<QImage>> running = m_loading.value(key);
         co_await qCoro(running).waitForFinished();
@@ -278,8 +296,13 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::sharedDownload(QUrl url)
     m_downloads.remove(name);
     if (running->bytes) {
         m_unwritten.insert(name, *running->bytes);
-        runOnFileWriter([name, bytes = *running->bytes] { return artworkFolder().write(name, bytes); })
-            .then(this, [this, name](bool) { m_unwritten.remove(name); });
+        // A child of the store, so that a write landing after the store is gone finds nobody.
+        auto *written = new QFutureWatcher<bool>(this);
+        connect(written, &QFutureWatcherBase::finished, this, [this, written, name] {
+            m_unwritten.remove(name);
+            written->deleteLater();
+        });
+        written->setFuture(runOnFileWriter([name, bytes = *running->bytes] { return artworkFolder().write(name, bytes); }));
     }
     co_return std::optional<QByteArray>(running->bytes);
 }
@@ -332,6 +355,7 @@ QCoro::Task<std::optional<CodableColour>> ArtworkStore::colour(std::optional<QUr
     if (std::optional<CodableColour> known = knownColour(url))
         co_return known;
 
+    const BusyWhile busy(this);
     QPointer<ArtworkStore> self(this);
     const std::optional<QByteArray> data = co_await bytes(*url);
     if (!data || !self)
@@ -370,6 +394,7 @@ QCoro::Task<ArtworkStore::DiskCacheTrim> ArtworkStore::trimDiskCache(QList<QUrl>
     if (m_trimming)
         co_return DiskCacheTrim{};
     m_trimming = true;
+    const BusyWhile busy(this);
     QPointer<ArtworkStore> self(this);
     // Hashing the names and touching the folder happen on the writer's thread, in order
     // with the writes of covers.

@@ -77,8 +77,12 @@ public:
     static QString artworkDirectory();
 
     int memoryCacheCount() const { return m_images.count(); }
+    // Whether an image, a colour or a trim of the disk cache is under way.
+    bool isBusy() const { return m_busy > 0; }
 
 private:
+    class BusyWhile;
+
     // A download under way, which every request for the same cover waits for.
     struct Download {
         Latch done;
@@ -102,6 +106,7 @@ private:
     QHash<QString, std::shared_ptr<Download>> m_downloads;
     QHash<QString, QByteArray> m_unwritten;
     bool m_trimming = false;
+    int m_busy = 0;
     quint64 m_colourSaveGeneration = 0;
 };
 

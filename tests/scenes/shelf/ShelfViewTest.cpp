@@ -49,7 +49,12 @@ QCoro::Task<> completeInto(shelf::CoverColours *colours, QList<ShelfEntry> entri
 class ShelfViewTest : public ::testing::Test {
 protected:
     ShelfViewTest() { ArtworkStore::setShared(&store); }
-    ~ShelfViewTest() override { ArtworkStore::setShared(nullptr); }
+    ~ShelfViewTest() override
+    {
+        // Covers the views asked for arrive or fail before the test ends.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !store.isBusy(); }, 10'000));
+        ArtworkStore::setShared(nullptr);
+    }
 
     std::unique_ptr<ShelfView> makeView()
     {
