@@ -8,6 +8,8 @@
 #include "model/PlayHistoryEntry.h"
 #include "model/Record.h"
 
+#include <QJsonArray>
+
 using namespace velloran;
 using velloran::fuzz::require;
 
@@ -44,11 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 "a snapshot reads back the same");
     } catch (const DecodeError &) {
     }
-    if (value.isArray()) {
-        try {
-            JsonReader::readList<PlayHistoryEntry>(value.toArray(), QString(), &PlayHistoryEntry::fromJson);
-        } catch (const DecodeError &) {
-        }
+    try {
+        const QList<PlayHistoryEntry> history = PlayHistoryEntry::listFromJson(value);
+        QJsonArray written;
+        for (const PlayHistoryEntry &entry : history)
+            written.append(entry.toJson());
+        require(PlayHistoryEntry::listFromJson(written) == history, "a history reads back the same");
+    } catch (const DecodeError &) {
     }
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite in the default build, then the
-# model, playback, Spotify and stand-in suites again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the fuzz targets over their seed corpora (clang; a few
-# seconds; scripts/fuzz.sh runs them for longer).
+# core, model, playback, Spotify, stand-in, artwork and scene suites again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their seed
+# corpora (clang; a few seconds; scripts/fuzz.sh runs them for longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,10 +16,13 @@ cmake --build --preset default -j "$jobs"
 dbus-run-session -- ctest --preset default -j "$jobs"
 
 cmake --preset asan -DVELLORAN_WERROR=ON
-cmake --build --preset asan -j "$jobs" --target core_tests model_tests playback_tests spotify_tests standin_tests
+# The scenes' tests run offscreen; under the sanitisers they take about a minute.
+sanitised=(core model playback spotify standin artwork
+           scene_deck scene_turntable scene_browse scene_pullout scene_shelf scene_crate scene_rooms)
+cmake --build --preset asan -j "$jobs" --target "${sanitised[@]/%/_tests}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-dbus-run-session -- ctest --preset asan -j "$jobs" -R '^(core|model|playback|spotify|standin)\.'
+dbus-run-session -- ctest --preset asan -j "$jobs" -R "^($(IFS='|'; echo "${sanitised[*]}"))\."
 
 cmake --preset fuzz -DVELLORAN_WERROR=ON
 cmake --build --preset fuzz -j "$jobs"

@@ -3,6 +3,7 @@
 #include "app/DemoEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/Migration.h"
+#include "artwork/ArtworkStore.h"
 #include "core/Clock.h"
 #include "model/SupportDirectory.h"
 #include "nowplaying/NowPlaying.h"
@@ -132,7 +133,23 @@ bool ProgramServices::start()
             options.quit = [] { QCoreApplication::quit(); };
             return std::make_unique<NowPlaying>(controller, clock, QDBusConnection::sessionBus(), std::move(options));
         }});
+    keepCoverCacheTrimmed(m_model->library());
     return true;
+}
+
+void keepCoverCacheTrimmed(Library &library)
+{
+    // Each refresh that succeeds says which covers the library uses; the others may go.
+    QObject::connect(&library, &Library::isLoadingChanged, &library, [&library] {
+        if (library.isLoading() || library.error())
+            return;
+        QList<QUrl> covers;
+        covers.reserve(library.entries().size());
+        for (const ShelfEntry &entry : library.entries())
+            if (entry.artworkURL)
+                covers.append(*entry.artworkURL);
+        ArtworkStore::shared().trimDiskCache(std::move(covers));
+    });
 }
 
 void ProgramServices::show()

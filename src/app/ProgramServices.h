@@ -24,6 +24,9 @@ class TokenStore;
 std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock);
 // The window, showing the root view over the model.
 std::unique_ptr<MainWindow> makeMainWindow(AppModel &model);
+// After every refresh that succeeds, trims the artwork store's disk cache in the background
+// to the covers the library uses and what else fits its budget.
+void keepCoverCacheTrimmed(Library &library);
 
 class ProgramServices {
 public:

@@ -1,22 +1,22 @@
 #include "artwork/ArtworkStore.h"
 
 #include "artwork/ArtworkDecoding.h"
+#include "artwork/CoverEviction.h"
 #include "core/Json.h"
 #include "model/AtomicFile.h"
 #include "model/CoverFileName.h"
-#include "model/RegularFile.h"
+#include "model/OwnFolder.h"
 #include "model/SupportDirectory.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
-#include <QDir>
-#include <QFile>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QtConcurrentRun>
 #include <qtconcurrenttask.h>
 
 #include <memory>
@@ -35,20 +35,70 @@ constexpr int transferTimeoutMs = 60'000;
 constexpr int decodePriority = 1;
 constexpr int averagePriority = 0;
 
-QString coloursPath()
-{
-    return ArtworkStore::artworkDirectory() + u"/colours.json"_s;
-}
+const QString coloursFileName = u"colours.json"_s;
 
 // The file of colours for some ten thousand covers takes about 1 MB.
 constexpr qint64 largestColoursFile = 16 * 1024 * 1024;
 
-std::optional<QByteArray> readCacheFile(const QString &path)
+// Opened anew for each use, on whichever thread uses it.
+OwnFolder artworkFolder()
 {
-    std::optional<QByteArray> bytes = readRegularFile(path, largestDownload);
+    return OwnFolder::open(supportDirectory(), u"Artwork"_s);
+}
+
+const QRegularExpression &coverFileNames()
+{
+    static const QRegularExpression names(u"[0-9a-f]{32}"_s);
+    return names;
+}
+
+// A cover read from the disk cache is dated `usedAt`, so that the covers used least
+// recently are the first to go when the cache is trimmed.
+std::optional<QByteArray> readCacheFile(const QString &name, Instant usedAt)
+{
+    const OwnFolder folder = artworkFolder();
+    std::optional<QByteArray> bytes = folder.read(name, largestDownload);
     if (!bytes || bytes->isEmpty())
         return std::nullopt;
+    folder.setModified(name, usedAt);
     return bytes;
+}
+
+// The covers to remove and the colour keys whose covers went with them.
+struct Eviction {
+    ArtworkStore::DiskCacheTrim trim;
+    QStringList forgottenColours;
+};
+
+Eviction evictCovers(const QList<QUrl> &inUse, const QStringList &colourKeys, qint64 budget)
+{
+    const OwnFolder folder = artworkFolder();
+    QSet<QString> used;
+    used.reserve(inUse.size());
+    for (const QUrl &url : inUse)
+        used.insert(ArtworkStore::cacheFileName(url));
+    const QList<OwnFolder::File> covers = folder.files(coverFileNames());
+
+    Eviction eviction;
+    for (const OwnFolder::File &cover : covers)
+        eviction.trim.bytesBefore += cover.bytes;
+    eviction.trim.bytesAfter = eviction.trim.bytesBefore;
+    QHash<QString, qint64> sizes;
+    for (const OwnFolder::File &cover : covers)
+        sizes.insert(cover.name, cover.bytes);
+    QSet<QString> removed;
+    for (const QString &name : coversToEvict(covers, used, budget)) {
+        if (!folder.remove(name))
+            continue;
+        removed.insert(name);
+        eviction.trim.removed.append(name);
+        eviction.trim.bytesAfter -= sizes.value(name);
+    }
+    if (!removed.isEmpty())
+        for (const QString &key : colourKeys)
+            if (removed.contains(coverFileName(key)))
+                eviction.forgottenColours.append(key);
+    return eviction;
 }
 
 std::optional<QByteArray> encodeColours(const QHash<QString, CodableColour> &colours)
@@ -67,11 +117,26 @@ QPointer<ArtworkStore> &injectedStore()
 
 } // namespace
 
+// Counts a piece of work as under way for as long as it lives.
+class ArtworkStore::BusyWhile {
+public:
+    explicit BusyWhile(ArtworkStore *store) : m_store(store) { ++store->m_busy; }
+    ~BusyWhile()
+    {
+        if (m_store)
+            --m_store->m_busy;
+    }
+    BusyWhile(const BusyWhile &) = delete;
+    BusyWhile &operator=(const BusyWhile &) = delete;
+
+private:
+    QPointer<ArtworkStore> m_store;
+};
+
 ArtworkStore::ArtworkStore(QNetworkAccessManager *network, Clock &clock, QObject *parent)
     : QObject(parent), m_network(network), m_clock(clock), m_images(memoryCacheLimit)
 {
-    const QString directory = artworkDirectory();
-    removeLeftoverTemporaryFiles(directory, QRegularExpression(u"[0-9a-f]{32}|colours\\.json"_s));
+    artworkFolder().removeLeftoverTemporaryFiles(QRegularExpression(u"[0-9a-f]{32}|colours\\.json"_s));
     readColours();
 }
 
@@ -107,14 +172,12 @@ QString ArtworkStore::cacheFileName(const QUrl &url)
 
 QString ArtworkStore::artworkDirectory()
 {
-    const QString path = supportPath(u"Artwork"_s);
-    QDir().mkpath(path);
-    return path;
+    return artworkFolder().path();
 }
 
 void ArtworkStore::readColours()
 {
-    const std::optional<QByteArray> bytes = readRegularFile(coloursPath(), largestColoursFile);
+    const std::optional<QByteArray> bytes = artworkFolder().read(coloursFileName, largestColoursFile);
     if (!bytes)
         return;
     try {
@@ -153,6 +216,7 @@ QCoro::Task<std::optional<QImage>> ArtworkStore::image(std::optional<QUrl> url, 
     if (const QImage *exact = m_images.object(key))
         co_return *exact;
 
+    const BusyWhile busy(this);
     if (m_loading.contains(key)) {
         QFuture<std::optional<QImage>> running = m_loading.value(key);
         co_await qCoro(running).waitForFinished();
@@ -188,21 +252,53 @@ QCoro::Task<std::optional<QImage>> ArtworkStore::load(QUrl url, int pixels)
 
 QCoro::Task<std::optional<QByteArray>> ArtworkStore::bytes(QUrl url)
 {
-    const QString path = artworkDirectory() + u'/' + cacheFileName(url);
-    if (const auto unwritten = m_unwritten.constFind(path); unwritten != m_unwritten.constEnd())
+    const QString name = cacheFileName(url);
+    if (const auto unwritten = m_unwritten.constFind(name); unwritten != m_unwritten.constEnd())
         co_return *unwritten;
-    QPointer<ArtworkStore> self(this);
-    const std::optional<QByteArray> cached =
-        co_await QtConcurrent::task([](QString file) { return readCacheFile(file); }).withArguments(path).spawn();
-    if (cached || !self)
-        co_return cached;
-
-    std::optional<QByteArray> downloaded = co_await download(url);
-    if (downloaded && self) {
-        m_unwritten.insert(path, *downloaded);
-        writeFileInBackground(path, *downloaded).then(this, [this, path](bool) { m_unwritten.remove(path); });
+    if (!m_downloads.contains(name)) {
+        QPointer<ArtworkStore> self(this);
+        const std::optional<QByteArray> cached =
+            co_await QtConcurrent::task([](QString file, Instant usedAt) { return readCacheFile(file, usedAt); })
+                .withArguments(name, m_clock.now())
+                .spawn();
+        if (cached || !self)
+            co_return cached;
+        // Another request may have fetched the cover while the file was looked for.
+        if (const auto unwritten = m_unwritten.constFind(name); unwritten != m_unwritten.constEnd())
+            co_return *unwritten;
     }
-    co_return downloaded;
+    auto downloaded = sharedDownload(std::move(url));
+    co_return co_await std::move(downloaded);
+}
+
+QCoro::Task<std::optional<QByteArray>> ArtworkStore::sharedDownload(QUrl url)
+{
+    const QString name = cacheFileName(url);
+    if (const std::shared_ptr<Download> running = m_downloads.value(name)) {
+        co_await running->done.wait();
+        co_return std::optional<QByteArray>(running->bytes);   // a copy: the others read it too
+    }
+
+    QPointer<ArtworkStore> self(this);
+    const auto running = std::make_shared<Download>();
+    m_downloads.insert(name, running);
+    auto task = download(url);
+    running->bytes = co_await std::move(task);
+    running->done.open();
+    if (!self)
+        co_return std::optional<QByteArray>(running->bytes);
+    m_downloads.remove(name);
+    if (running->bytes) {
+        m_unwritten.insert(name, *running->bytes);
+        // A child of the store, so that a write landing after the store is gone finds nobody.
+        auto *written = new QFutureWatcher<bool>(this);
+        connect(written, &QFutureWatcherBase::finished, this, [this, written, name] {
+            m_unwritten.remove(name);
+            written->deleteLater();
+        });
+        written->setFuture(runOnFileWriter([name, bytes = *running->bytes] { return artworkFolder().write(name, bytes); }));
+    }
+    co_return std::optional<QByteArray>(running->bytes);
 }
 
 QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QUrl url)
@@ -223,7 +319,9 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QUrl url)
         if (received > largestDownload || total > largestDownload)
             raw->abort();
     });
-    co_await qCoro(raw).waitForFinished();
+    const Latch finished = Latch::openedBy(raw, &QNetworkReply::finished);
+    if (!raw->isFinished())
+        co_await finished.wait();
 
     if (!*reply || raw->error() != QNetworkReply::NoError)
         co_return std::nullopt;
@@ -251,6 +349,7 @@ QCoro::Task<std::optional<CodableColour>> ArtworkStore::colour(std::optional<QUr
     if (std::optional<CodableColour> known = knownColour(url))
         co_return known;
 
+    const BusyWhile busy(this);
     QPointer<ArtworkStore> self(this);
     const std::optional<QByteArray> data = co_await bytes(*url);
     if (!data || !self)
@@ -278,7 +377,34 @@ QCoro::Task<> ArtworkStore::saveColoursLater(QHash<QString, CodableColour> colou
     }
     if (!self || generation != m_colourSaveGeneration)
         co_return;
-    writeFileInBackground(coloursPath(), [colours = std::move(colours)] { return encodeColours(colours); });
+    runOnFileWriter([colours = std::move(colours)] {
+        const std::optional<QByteArray> encoded = encodeColours(colours);
+        return encoded && artworkFolder().write(coloursFileName, *encoded);
+    });
+}
+
+QCoro::Task<ArtworkStore::DiskCacheTrim> ArtworkStore::trimDiskCache(QList<QUrl> inUse, qint64 budget)
+{
+    if (m_trimming)
+        co_return DiskCacheTrim{};
+    m_trimming = true;
+    const BusyWhile busy(this);
+    QPointer<ArtworkStore> self(this);
+    // Hashing the names and touching the folder happen on the writer's thread, in order
+    // with the writes of covers.
+    QFuture<Eviction> work = QtConcurrent::run(
+        &fileWriterPool(),
+        [inUse = std::move(inUse), colourKeys = m_colours.keys(), budget] { return evictCovers(inUse, colourKeys, budget); });
+    const Eviction eviction = co_await work;
+    if (!self)
+        co_return DiskCacheTrim(eviction.trim);
+    m_trimming = false;
+    if (!eviction.forgottenColours.isEmpty()) {
+        for (const QString &key : eviction.forgottenColours)
+            m_colours.remove(key);
+        saveColoursLater(m_colours, ++m_colourSaveGeneration);
+    }
+    co_return DiskCacheTrim(eviction.trim);
 }
 
 } // namespace velloran

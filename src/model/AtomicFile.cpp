@@ -1,5 +1,7 @@
 #include "model/AtomicFile.h"
 
+#include "model/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,25 +40,40 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
-void syncDirectory(const QByteArray &directory)
+constexpr char nameAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+QByteArray randomSuffix()
 {
-    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    QByteArray suffix(6, Qt::Uninitialized);
+    for (char &c : suffix)
+        c = nameAlphabet[QRandomGenerator::system()->bounded(int(sizeof nameAlphabet - 1))];
+    return suffix;
 }
 
-// A folder, a pipe, a socket or a device standing where our file belongs is not ours to
-// destroy: it is renamed to "<name>.aside-XXXXXX" so the name is free for a regular file.
-bool moveAside(const QByteArray &target)
+// A new private file "<name>.XXXXXX" beside the name, as mkostemp makes one but inside a
+// folder held open.
+int createTemporaryFile(int folder, const QByteArray &name, QByteArray &temporary)
 {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        temporary = name + '.' + randomSuffix();
+        const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                S_IRUSR | S_IWUSR);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool moveAside(int folder, const QString &name)
+{
+    // What stands there is not ours to destroy: it is renamed to "<name>.aside-XXXXXX" so the
+    // name is free for an entry of our own.
+    const QByteArray target = QFile::encodeName(name);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        QByteArray aside = target + ".aside-";
-        for (int i = 0; i < 6; ++i)
-            aside += alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))];
-        if (::renameat2(AT_FDCWD, target.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) == 0)
+        const QByteArray aside = target + ".aside-" + randomSuffix();
+        if (::renameat2(folder, target.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0)
             return true;
         if (errno != EEXIST)
             return false;
@@ -64,34 +81,41 @@ bool moveAside(const QByteArray &target)
     return false;
 }
 
-} // namespace
-
 bool writeFileAtomically(const QString &path, const QByteArray &data)
+{
+    const QFileInfo info(path);
+    const FileDescriptor folder(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.get() >= 0 && writeFileAtomicallyAt(folder.get(), info.fileName(), data);
+}
+
+bool writeFileAtomicallyAt(int folder, const QString &name, const QByteArray &data)
 {
     // The new content goes into a temporary file of our own beside the target, which is then
     // renamed over the name. Renaming replaces whatever entry holds the name (a link, a
     // dangling link, a read-only file) instead of writing through it, as opening the name
     // would: a link planted in the folder can never make the program write elsewhere.
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray pattern = target + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const QByteArray target = QFile::encodeName(name);
+    QByteArray temporary;
+    const int fd = createTemporaryFile(folder, target, temporary);
     if (fd < 0)
         return false;
-    // mkostemp honours the umask; the files hold the user's library, so they are private.
+    // The files hold the user's library, so they are private whatever the umask says.
     const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
-        ::unlink(pattern.constData());
+        ::unlinkat(folder, temporary.constData(), 0);
         return false;
     }
 
+    // A folder, a pipe, a socket or a device standing where our file belongs is moved aside.
     struct stat existing {};
-    if (::lstat(target.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
-        moveAside(target);
-    if (::rename(pattern.constData(), target.constData()) != 0) {
-        ::unlink(pattern.constData());
+    if (::fstatat(folder, target.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(existing.st_mode)
+        && !S_ISLNK(existing.st_mode))
+        moveAside(folder, name);
+    if (::renameat(folder, temporary.constData(), folder, target.constData()) != 0) {
+        ::unlinkat(folder, temporary.constData(), 0);
         return false;
     }
-    syncDirectory(QFile::encodeName(QFileInfo(path).absolutePath()));
+    ::fsync(folder);
     return true;
 }
 
@@ -107,9 +131,14 @@ QThreadPool &fileWriterPool()
     return writer.pool;
 }
 
+QFuture<bool> runOnFileWriter(std::function<bool()> work)
+{
+    return QtConcurrent::run(&fileWriterPool(), std::move(work));
+}
+
 QFuture<bool> writeFileInBackground(QString path, std::function<std::optional<QByteArray>()> encode)
 {
-    return QtConcurrent::run(&fileWriterPool(), [path = std::move(path), encode = std::move(encode)] {
+    return runOnFileWriter([path = std::move(path), encode = std::move(encode)] {
         const std::optional<QByteArray> data = encode();
         return data && writeFileAtomically(path, *data);
     });
@@ -117,9 +146,13 @@ QFuture<bool> writeFileInBackground(QString path, std::function<std::optional<QB
 
 QFuture<bool> writeFileInBackground(QString path, QByteArray data)
 {
-    return QtConcurrent::run(&fileWriterPool(), [path = std::move(path), data = std::move(data)] {
-        return writeFileAtomically(path, data);
-    });
+    return runOnFileWriter([path = std::move(path), data = std::move(data)] { return writeFileAtomically(path, data); });
+}
+
+QRegularExpression temporaryFileNames(const QRegularExpression &fileNames)
+{
+    // A write in progress lives in "<name>.XXXXXX" until it is renamed over the name.
+    return QRegularExpression(u"\\A(?:"_s + fileNames.pattern() + u")\\.[A-Za-z0-9]{6}\\z"_s);
 }
 
 void removeLeftoverTemporaryFiles(const QString &directory, const QString &fileName)
@@ -129,9 +162,8 @@ void removeLeftoverTemporaryFiles(const QString &directory, const QString &fileN
 
 void removeLeftoverTemporaryFiles(const QString &directory, const QRegularExpression &fileNames)
 {
-    // A write in progress lives in "<name>.XXXXXX" until it is renamed over the name. Only
-    // regular files are removed: nothing else can be one of ours.
-    const QRegularExpression temporary(u"\\A(?:"_s + fileNames.pattern() + u")\\.[A-Za-z0-9]{6}\\z"_s);
+    // Only regular files are removed: nothing else can be one of ours.
+    const QRegularExpression temporary = temporaryFileNames(fileNames);
     QDir dir(directory);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString &name : names) {

@@ -19,6 +19,12 @@ namespace velloran {
 // replaced, and a folder or any other non-regular entry there is renamed aside to
 // "<name>.aside-XXXXXX" first. Returns whether the new content is in place.
 bool writeFileAtomically(const QString &path, const QByteArray &data);
+// The same for the file `name` directly inside a folder held open.
+bool writeFileAtomicallyAt(int folder, const QString &name, const QByteArray &data);
+
+// Renames whatever stands at `name` in the folder to "<name>.aside-XXXXXX", never over
+// another entry. Returns whether the name is free now.
+bool moveAside(int folder, const QString &name);
 
 // Writes a file on the one background thread that does every file write of the program, so
 // that writes of one file land in the order they were started and the newest content wins.
@@ -26,9 +32,16 @@ bool writeFileAtomically(const QString &path, const QByteArray &data);
 QFuture<bool> writeFileInBackground(QString path, std::function<std::optional<QByteArray>()> encode);
 QFuture<bool> writeFileInBackground(QString path, QByteArray data);
 
+// Runs other file work (a write inside a folder held open, removals) on that thread, in
+// order with the writes.
+QFuture<bool> runOnFileWriter(std::function<bool()> work);
+
 // The thread pool of those writes (one thread); waiting for it is how tests and shut-down
 // know that every started write has landed.
 QThreadPool &fileWriterPool();
+
+// The names of the temporary files that writes to the names matching `fileNames` make.
+QRegularExpression temporaryFileNames(const QRegularExpression &fileNames);
 
 // Removes what a write that was killed midway left behind: the temporary files that sit
 // beside `fileName` (its name, a dot and six characters) in `directory`.

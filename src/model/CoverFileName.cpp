@@ -6,8 +6,12 @@ namespace velloran {
 
 QString coverFileName(const QUrl &url)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256);
+    return coverFileName(url.toString(QUrl::FullyEncoded));
+}
+
+QString coverFileName(const QString &encodedUrl)
+{
+    const QByteArray digest = QCryptographicHash::hash(encodedUrl.toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex().left(32));
 }
 

@@ -9,5 +9,7 @@ namespace velloran {
 // SHA-256 of the URL, never a part of the URL itself. The artwork store writes covers under
 // it and the now-playing bridge hands the desktop the same file, so both agree.
 QString coverFileName(const QUrl &url);
+// The same for a URL already in its fully encoded text, as the colours file keys covers.
+QString coverFileName(const QString &encodedUrl);
 
 } // namespace velloran

@@ -29,9 +29,9 @@ QJsonObject LibrarySnapshot::toJson() const
 LibrarySnapshot LibrarySnapshot::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value, QString());
-    return {r.list<SpotifySavedAlbum>("saved"_L1, &SpotifySavedAlbum::fromJson),
-            r.list<SpotifyPlaylist>("playlists"_L1, &SpotifyPlaylist::fromJson),
-            r.list<Record>("records"_L1, &Record::fromJson)};
+    return {r.readableList<SpotifySavedAlbum>("saved"_L1, &SpotifySavedAlbum::fromJson),
+            r.readableList<SpotifyPlaylist>("playlists"_L1, &SpotifyPlaylist::fromJson),
+            r.readableList<Record>("records"_L1, &Record::fromJson)};
 }
 
 } // namespace velloran

@@ -17,7 +17,8 @@ struct LibrarySnapshot {
     QList<Record> records;
 
     QJsonObject toJson() const;
-    // Throws DecodeError unless all three lists are present and every element reads.
+    // Throws DecodeError unless all three lists are present. An album, a playlist or a record
+    // that cannot be read is left out and the rest kept, as the catalogue's pages are read.
     static LibrarySnapshot fromJson(const QJsonValue &value);
 };
 

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-
 using namespace Qt::StringLiterals;
 
 namespace velloran {
@@ -25,10 +24,7 @@ void PlayHistory::read()
     if (!bytes)
         return;
     try {
-        const QJsonValue document = parseJson(*bytes);
-        if (!document.isArray())
-            return;
-        m_entries = JsonReader::readList<Entry>(document.toArray(), QString(), &Entry::fromJson);
+        m_entries = Entry::listFromJson(parseJson(*bytes));
     } catch (const DecodeError &) {
         // An unreadable history starts empty and is replaced at the next play.
     }

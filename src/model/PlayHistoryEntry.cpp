@@ -22,4 +22,11 @@ PlayHistoryEntry PlayHistoryEntry::fromJson(const QJsonValue &value, const QStri
     return {LibraryItem::fromJson(r.value("item"_L1), r.childPath("item"_L1)), fromReferenceSeconds(playedAt)};
 }
 
+QList<PlayHistoryEntry> PlayHistoryEntry::listFromJson(const QJsonValue &document)
+{
+    if (!document.isArray())
+        JsonReader::fail(QString(), u"the history is not a list"_s);
+    return JsonReader::readReadable<PlayHistoryEntry>(document.toArray(), QString(), &PlayHistoryEntry::fromJson);
+}
+
 } // namespace velloran

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -19,6 +20,9 @@ struct PlayHistoryEntry {
     QJsonObject toJson() const;
     // Throws DecodeError unless both fields are present and the date is within range.
     static PlayHistoryEntry fromJson(const QJsonValue &value, const QString &path = {});
+    // The entries of a history file in their order. An entry that cannot be read is left out
+    // so that it never costs the others; only a document that is not a list throws.
+    static QList<PlayHistoryEntry> listFromJson(const QJsonValue &document);
     bool operator==(const PlayHistoryEntry &) const = default;
 };
 

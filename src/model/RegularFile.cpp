@@ -1,5 +1,7 @@
 #include "model/RegularFile.h"
 
+#include "model/FileDescriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -9,30 +11,16 @@
 
 namespace velloran {
 
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
 {
+    return readRegularFileAt(AT_FDCWD, path, maxBytes);
+}
+
+std::optional<QByteArray> readRegularFileAt(int folder, const QString &name, qint64 maxBytes)
+{
     // Without O_NONBLOCK, opening a pipe waits for a writer; O_NOFOLLOW refuses a link.
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(
+        ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return std::nullopt;
     struct stat info {};

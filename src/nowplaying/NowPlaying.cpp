@@ -1,16 +1,14 @@
 #include "nowplaying/NowPlaying.h"
 
-#include "model/AtomicFile.h"
 #include "model/CoverFileName.h"
-#include "model/RegularFile.h"
+#include "model/OwnFolder.h"
 #include "nowplaying/MprisAdaptors.h"
 #include "playback/PlaybackLogging.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -332,13 +330,18 @@ QCoro::Task<> NowPlaying::fetchArtwork(QUrl url)
     QPointer<NowPlaying> self(this);
     const Download download = m_options.download;
     const QString directory = m_options.artworkDirectory;
-    const QString path = QDir(directory).filePath(coverFileName(url));
+    const QString name = coverFileName(url);
+    // The folder is opened without following a link at its name, as the artwork store does.
+    const auto artworkFolder = [&directory] {
+        const QFileInfo folder(directory);
+        return OwnFolder::open(folder.path(), folder.fileName());
+    };
 
     // The artwork store may have the bytes already; otherwise they are fetched and kept
     // under the same name, so both caches agree.
     std::optional<QByteArray> bytes;
     if (!directory.isEmpty())
-        bytes = readRegularFile(path, largestCover);
+        bytes = artworkFolder().read(name, largestCover);
     bool fresh = false;
     if (!bytes || !isImage(*bytes)) {
         bytes = co_await download(url);
@@ -354,14 +357,12 @@ QCoro::Task<> NowPlaying::fetchArtwork(QUrl url)
         finish();
         co_return;
     }
-    if (fresh) {
-        QDir().mkpath(directory);
-        if (!writeFileAtomically(path, *bytes)) {
-            finish();
-            co_return;
-        }
+    const OwnFolder folder = artworkFolder();
+    if (fresh && !folder.write(name, *bytes)) {
+        finish();
+        co_return;
     }
-    m_artwork = std::pair{url, QUrl::fromLocalFile(path)};
+    m_artwork = std::pair{url, QUrl::fromLocalFile(folder.path() + u'/' + name)};
     finish();
     // Queued: a download that needed no wait finishes inside an update.
     scheduleUpdate();

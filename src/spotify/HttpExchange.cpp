@@ -1,6 +1,7 @@
 #include "spotify/HttpExchange.h"
 
-#include <QCoroSignal>
+#include "core/Latch.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -64,8 +65,13 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager *network, QNetworkReque
         received->append(raw->readAll());
     });
 
+    const QPointer<QNetworkReply> reply(raw);
+    const Latch finished = Latch::openedBy(raw, &QNetworkReply::finished);
     if (!raw->isFinished())
-        co_await qCoro(raw, &QNetworkReply::finished);
+        co_await finished.wait();
+    // The manager takes its replies down with it.
+    if (!reply)
+        throw NetworkError(u"Velloran couldn't reach Spotify: the network is not available."_s);
     raw->disconnect();
 
     if (*tooLarge || received->size() + raw->bytesAvailable() > limits.maxResponseBytes)

@@ -1,6 +1,7 @@
 #include "spotify/KeychainTokenStore.h"
 
-#include <QCoroSignal>
+#include "core/Latch.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -25,9 +26,9 @@ std::unique_ptr<Job> makeJob(const QString &service, const QString &key)
 // started, so a save after a remove cannot overtake it.
 QCoro::Task<> run(QKeychain::Job *job)
 {
-    auto finished = qCoro(job, &QKeychain::Job::finished);
+    const Latch finished = Latch::openedBy(job, &QKeychain::Job::finished);
     job->start();
-    co_await std::move(finished);
+    co_await finished.wait();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "spotify/SpotifyAuth.h"
 
 #include "core/Json.h"
+#include "core/Latch.h"
 #include "spotify/AuthorizationOpener.h"
-#include "spotify/Latch.h"
 #include "spotify/LoginRedirect.h"
 #include "spotify/Pkce.h"
 #include "spotify/TokenStore.h"

@@ -2,9 +2,11 @@
 
 #include "webplayer/PlayerWebPage.h"
 
-#include <QCoroSignal>
+#include "core/Latch.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 #include <chrono>
@@ -37,6 +39,9 @@ constexpr auto probeScript = R"(<!doctype html><html><head><script>
 })();
 </script></head><body></body></html>)";
 
+// The probe answers within a second or two; a web engine that cannot run it never does.
+constexpr auto probeTimeout = 20s;
+
 QString yesNo(bool value)
 {
     return value ? u"yes"_s : u"no"_s;
@@ -54,23 +59,31 @@ QCoro::Task<std::optional<PlaybackSupport>> probePlaybackSupport()
     // The probe frames nothing.
     auto page = std::make_unique<PlayerWebPage>(QWebEngineProfile::defaultProfile(), PlayerPagePolicy{});
     page->allowNextLoad();
+    // The title changes more than once as the page loads, at times twice in one turn; every
+    // change is looked at, and the probe's own title ends the wait.
+    auto answer = std::make_shared<std::optional<QString>>();
+    Latch done;
+    QObject::connect(page.get(), &QWebEnginePage::titleChanged, page.get(), [answer, done](const QString &title) mutable {
+        if (!*answer && title.startsWith("probe:"_L1)) {
+            *answer = title.mid(6);
+            done.open();
+        }
+    });
+    QTimer::singleShot(probeTimeout, page.get(), [done]() mutable { done.open(); });
     page->setHtml(QString::fromUtf8(probeScript), QUrl(u"https://127.0.0.1/"_s));
-    for (;;) {
-        const std::optional<QString> title = co_await qCoro(page.get(), &QWebEnginePage::titleChanged, 20s);
-        if (!title)
-            co_return std::nullopt;
-        if (!title->startsWith("probe:"_L1))
-            continue;
-        const QJsonObject r = QJsonDocument::fromJson(title->mid(6).toUtf8()).object();
-        PlaybackSupport support;
-        support.aac = r.value("aac"_L1).toString();
-        support.mediaSource = r.value("mse"_L1).toBool();
-        support.mediaSourceAac = r.value("mseAac"_L1).toBool();
-        support.widevine = r.value("widevine"_L1).toBool();
-        support.widevineProblem = r.value("widevineProblem"_L1).toString();
-        support.webAudio = r.value("webAudio"_L1).toBool();
-        co_return support;
-    }
+    co_await done.wait();
+    if (!*answer)
+        co_return std::nullopt;
+
+    const QJsonObject r = QJsonDocument::fromJson((*answer)->toUtf8()).object();
+    PlaybackSupport support;
+    support.aac = r.value("aac"_L1).toString();
+    support.mediaSource = r.value("mse"_L1).toBool();
+    support.mediaSourceAac = r.value("mseAac"_L1).toBool();
+    support.widevine = r.value("widevine"_L1).toBool();
+    support.widevineProblem = r.value("widevineProblem"_L1).toString();
+    support.webAudio = r.value("webAudio"_L1).toBool();
+    co_return support;
 }
 
 QString playbackReport(const std::optional<PlaybackSupport> &support, const WebEngineSetup &setup)

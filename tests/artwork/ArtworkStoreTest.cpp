@@ -1,6 +1,8 @@
 #include "artwork/ArtworkDecoding.h"
 #include "artwork/ArtworkStore.h"
 #include "model/AtomicFile.h"
+#include "model/OwnFolder.h"
+#include "model/SupportDirectory.h"
 
 #include "core/ManualClock.h"
 
@@ -18,19 +20,31 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace velloran;
 
 namespace {
 
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
 class ArtworkStoreTest : public ::testing::Test {
 protected:
     ~ArtworkStoreTest() override { fileWriterPool().waitForDone(); }
 
+    // The files of the artwork folder, sorted.
     QStringList cacheFiles() const
     {
         fileWriterPool().waitForDone();
-        return QDir(ArtworkStore::artworkDirectory()).entryList(QDir::Files);
+        QStringList files = QDir(ArtworkStore::artworkDirectory()).entryList(QDir::Files);
+        files.sort();
+        return files;
     }
 
     QJsonObject coloursFile() const
@@ -212,4 +226,138 @@ TEST_F(ArtworkStoreTest, MemoryHoldsAtMostSixHundredImages)
         ASSERT_TRUE(test::await(store->image(url, pixels)));
     EXPECT_EQ(store->memoryCacheCount(), ArtworkStore::memoryCacheLimit);
     EXPECT_EQ(server.requests(u"/many"_s), 1);
+}
+
+TEST_F(ArtworkStoreTest, RequestsForOneCoverAtOnceShareOneDownload)
+{
+    server.serve(u"/shared"_s, {200, test::encodedImage({400, 400}, Qt::green)});
+    const QUrl url = server.url(u"/shared"_s);
+
+    // Views of different sizes and the colour pass ask for the same cover in one turn.
+    auto large = store->image(url, 700);
+    auto small = store->image(url, 160);
+    auto colour = store->colour(url);
+    auto again = store->image(url, 360);
+    EXPECT_EQ(test::await(std::move(large))->width(), 400);
+    EXPECT_EQ(test::await(std::move(small))->width(), 160);
+    EXPECT_EQ(test::await(std::move(colour)), (CodableColour{0, 1, 0}));
+    EXPECT_EQ(test::await(std::move(again))->width(), 360);
+    EXPECT_EQ(server.requests(u"/shared"_s), 1);
+    EXPECT_EQ(cacheFiles(), QStringList{ArtworkStore::cacheFileName(url)});
+
+    // A cover that could not be had is asked for again later, once for all who ask at once.
+    server.serve(u"/later"_s, {503, {}});
+    const QUrl later = server.url(u"/later"_s);
+    auto first = store->image(later, 700);
+    auto second = store->image(later, 160);
+    EXPECT_FALSE(test::await(std::move(first)));
+    EXPECT_FALSE(test::await(std::move(second)));
+    EXPECT_EQ(server.requests(u"/later"_s), 1);
+    server.serve(u"/later"_s, {200, test::encodedImage({50, 50}, Qt::blue)});
+    EXPECT_TRUE(test::await(store->image(later, 160)));
+    EXPECT_EQ(server.requests(u"/later"_s), 2);
+}
+
+// With the artwork folder a link to a folder elsewhere, every cover and the colours were
+// once written there.
+TEST_F(ArtworkStoreTest, ALinkAtTheArtworkFolderIsMovedAsideAndNeverWrittenThrough)
+{
+    server.serve(u"/red"_s, {200, test::encodedImage({50, 50}, Qt::red)});
+    const QUrl url = server.url(u"/red"_s);
+    const QString artwork = supportPath(u"Artwork"_s);
+    const QString outside = home.path() + u"/elsewhere"_s;
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(writeFileAtomically(outside + u"/colours.json"_s,
+                                    QJsonDocument(QJsonObject{{ArtworkStore::colourKey(url), CodableColour{0, 0, 1}.toJson()}})
+                                        .toJson()));
+    const auto plantLink = [&] {
+        fileWriterPool().waitForDone();
+        ASSERT_TRUE(QDir(artwork).removeRecursively());
+        ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(artwork).constData()), 0);
+    };
+    const auto isRealFolder = [&] {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(artwork).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+
+    // Planted before the start: the colours behind it are not read.
+    store.reset();
+    plantLink();
+    store = std::make_unique<ArtworkStore>(&network, clock);
+    EXPECT_TRUE(isRealFolder());
+    EXPECT_FALSE(store->knownColour(url));
+    EXPECT_EQ(test::await(store->colour(url)), (CodableColour{1, 0, 0}));
+    clock.advanceSeconds(1.1);
+    EXPECT_EQ(cacheFiles(), sorted({ArtworkStore::cacheFileName(url), u"colours.json"_s}));
+
+    // Planted while the program runs: the next cover and colours land in a real folder again.
+    plantLink();
+    server.serve(u"/blue"_s, {200, test::encodedImage({50, 50}, Qt::blue)});
+    EXPECT_EQ(test::await(store->colour(server.url(u"/blue"_s))), (CodableColour{0, 0, 1}));
+    clock.advanceSeconds(1.1);
+    fileWriterPool().waitForDone();
+    EXPECT_TRUE(isRealFolder());
+    EXPECT_EQ(cacheFiles(), sorted({ArtworkStore::cacheFileName(server.url(u"/blue"_s)), u"colours.json"_s}));
+    EXPECT_EQ(coloursFile().size(), 2);
+
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"colours.json"_s});
+    QFile outsideColours(outside + u"/colours.json"_s);
+    ASSERT_TRUE(outsideColours.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(outsideColours.readAll()).object().size(), 1);
+    EXPECT_EQ(QDir(supportDirectory()).entryList({u"Artwork.aside-*"_s}, QDir::AllEntries | QDir::System).size(), 2);
+}
+
+TEST_F(ArtworkStoreTest, ACacheBeyondItsBudgetLosesUnusedCoversLeastRecentlyUsedFirst)
+{
+    // Six covers of one size on disk, each used an hour after the one before, with colours.
+    const QByteArray cover = test::encodedImage({40, 40}, Qt::magenta);
+    const qint64 size = cover.size();
+    QList<QUrl> urls;
+    QHash<QString, QString> nameOf;
+    QJsonObject colours;
+    const OwnFolder folder = OwnFolder::open(supportDirectory(), u"Artwork"_s);
+    for (int i = 0; i < 6; ++i) {
+        // Nothing answers here: a cover read comes from the disk.
+        urls.append(QUrl(u"http://127.0.0.1:1/cover/%1"_s.arg(i)));
+        const QString name = ArtworkStore::cacheFileName(urls.last());
+        nameOf.insert(urls.last().toString(), name);
+        ASSERT_TRUE(folder.write(name, cover));
+        ASSERT_TRUE(folder.setModified(name, clock.now() - std::chrono::hours(10 - i)));
+        colours.insert(ArtworkStore::colourKey(urls.last()), CodableColour{1, 0, 1}.toJson());
+    }
+    // Not covers: never counted, never removed.
+    ASSERT_TRUE(folder.write(u"notes"_s, QByteArray(10 * size, 'x')));
+    ASSERT_TRUE(folder.write(u"colours.json"_s, QJsonDocument(colours).toJson()));
+    store = std::make_unique<ArtworkStore>(&network, clock);
+    ASSERT_TRUE(store->knownColour(urls[1]));
+
+    // Reading cover 2 makes it the most recently used.
+    ASSERT_TRUE(test::await(store->image(urls[2], 20)));
+    const auto names = [&](std::initializer_list<int> indices) {
+        QStringList list;
+        for (int i : indices)
+            list.append(nameOf.value(urls[i].toString()));
+        return list;
+    };
+
+    // Cover 0 is in use; the unused ones go oldest first until three covers fit.
+    ArtworkStore::DiskCacheTrim trim = test::await(store->trimDiskCache({urls[0]}, 3 * size));
+    EXPECT_EQ(trim.removed, names({1, 3, 4}));
+    EXPECT_EQ(trim.bytesBefore, 6 * size);
+    EXPECT_EQ(trim.bytesAfter, 3 * size);
+    EXPECT_EQ(cacheFiles(), sorted(names({0, 2, 5}) + QStringList{u"colours.json"_s, u"notes"_s}));
+    for (int i : {1, 3, 4})
+        EXPECT_FALSE(store->knownColour(urls[i])) << i;
+    for (int i : {0, 2, 5})
+        EXPECT_TRUE(store->knownColour(urls[i])) << i;
+    clock.advanceSeconds(1.1);
+    EXPECT_EQ(sorted(coloursFile().keys()),
+              sorted({ArtworkStore::colourKey(urls[0]), ArtworkStore::colourKey(urls[2]), ArtworkStore::colourKey(urls[5])}));
+
+    // Within the budget nothing goes; a cover in use stays even beyond it.
+    EXPECT_TRUE(test::await(store->trimDiskCache({urls[0]}, 3 * size)).removed.isEmpty());
+    trim = test::await(store->trimDiskCache({urls[0]}, 0));
+    EXPECT_EQ(trim.removed, names({5, 2}));
+    EXPECT_EQ(trim.bytesAfter, size);
+    EXPECT_EQ(folder.files(QRegularExpression(u"[0-9a-f]{32}"_s)).size(), 1);
 }

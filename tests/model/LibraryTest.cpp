@@ -270,10 +270,10 @@ TEST_F(LibraryTest, AnUnreadableSnapshotGivesAnEmptyLibraryAndIsReplaced)
 
     QJsonObject withoutRecords = *good;
     withoutRecords.remove("records"_L1);
-    QJsonObject badRecord = *good;
-    badRecord.insert(u"records"_s, QJsonArray{QJsonObject{{u"id"_s, 5}}});
+    QJsonObject savedNotAList = *good;
+    savedNotAList.insert(u"saved"_s, QJsonObject{});
     const QByteArray cases[] = {"", "{}", whole.left(whole.size() / 2), "[1,2]",
-                                QJsonDocument(withoutRecords).toJson(), QJsonDocument(badRecord).toJson()};
+                                QJsonDocument(withoutRecords).toJson(), QJsonDocument(savedNotAList).toJson()};
     for (const QByteArray &bytes : cases) {
         writeSnapshotFile(bytes);
         auto library = makeLibrary();
@@ -283,6 +283,61 @@ TEST_F(LibraryTest, AnUnreadableSnapshotGivesAnEmptyLibraryAndIsReplaced)
         test::await(library->load());
         clock.advanceSeconds(0.5);
         EXPECT_EQ(makeLibrary()->albums().size(), 4);
+    }
+}
+
+// One odd entry used to empty the whole wall until a refresh succeeded.
+TEST_F(LibraryTest, AnOddEntryOfTheSnapshotIsLeftOutAndTheRestShown)
+{
+    {
+        auto library = makeLibrary();
+        test::await(library->load());
+        test::await(library->record(LibraryItem::album(albumId(0))));
+        clock.advanceSeconds(0.5);
+    }
+    const std::optional<QJsonObject> good = snapshotFile();
+    ASSERT_TRUE(good);
+    const QJsonObject sample = good->value("saved"_L1).toArray().first().toObject();
+    const QJsonValue oddAlbums[] = {
+        5, QJsonValue::Null, QJsonObject{}, QJsonObject{{u"album"_s, 5}},
+        QJsonObject{{u"added_at"_s, 7}, {u"album"_s, sample.value("album"_L1)}},
+        QJsonObject{{u"album"_s, QJsonObject{{u"name"_s, u"Neither id nor uri"_s}}}},
+        QJsonObject{{u"album"_s, QJsonObject{{u"id"_s, u"x"_s}, {u"images"_s, u"none"_s}}}},
+    };
+    for (const QJsonValue &odd : oddAlbums) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{odd}).toJson(QJsonDocument::Compact).toStdString());
+        QJsonArray saved;
+        QStringList ids;
+        for (int i = 0; i < 120; ++i) {
+            if (i == 60)
+                saved.append(odd);
+            QJsonObject entry = sample;
+            QJsonObject album = entry.value("album"_L1).toObject();
+            ids.append(u"al%1"_s.arg(i));
+            album.insert(u"id"_s, ids.last());
+            album.insert(u"uri"_s, QString(u"spotify:album:"_s + ids.last()));
+            entry.insert(u"album"_s, album);
+            saved.append(entry);
+        }
+        QJsonArray playlists = good->value("playlists"_L1).toArray();
+        playlists.insert(1, QJsonObject{{u"name"_s, u"no id"_s}});
+        QJsonArray records = good->value("records"_L1).toArray();
+        records.prepend(QJsonObject{{u"id"_s, 5}});
+        QJsonObject snapshot = *good;
+        snapshot.insert(u"saved"_s, saved);
+        snapshot.insert(u"playlists"_s, playlists);
+        snapshot.insert(u"records"_s, records);
+        writeSnapshotFile(QJsonDocument(snapshot).toJson(QJsonDocument::Compact));
+
+        auto library = makeLibrary();
+        QStringList shown;
+        for (const SpotifyAlbum &album : library->albums())
+            shown.append(album.id);
+        EXPECT_EQ(shown, ids);
+        EXPECT_EQ(library->addedAt().size(), 120);
+        EXPECT_EQ(library->playlists().size(), 3);
+        EXPECT_EQ(library->entries().size(), 123);
+        EXPECT_TRUE(library->cachedRecord(LibraryItem::album(albumId(0))));
     }
 }
 

@@ -122,11 +122,7 @@ TEST_F(PlayHistoryTest, ALongerFileIsReadWholeAndTrimmedAtTheNextPlay)
 TEST_F(PlayHistoryTest, AnUnreadableFileGivesAnEmptyHistoryAndIsReplaced)
 {
     const QByteArray cases[] = {
-        "", "not json", "[{\"item\":{\"album\":{\"_0\":\"a\"}}}]", "{\"item\":1}",
-        "[{\"item\":{\"album\":{\"_0\":\"a\"}},\"playedAt\":1e300}]",
-        // Beyond what the clock's 64-bit nanoseconds can hold.
-        "[{\"item\":{\"album\":{\"_0\":\"a\"}},\"playedAt\":5e10}]",
-        "[{\"item\":{\"album\":{\"_0\":\"a\"}},\"playedAt\":5},{\"item\":{},\"playedAt\":5}]",
+        "", "not json", "{\"item\":1}", "[", "null",
     };
     for (const QByteArray &bytes : cases) {
         writeHistoryFile(bytes);
@@ -136,6 +132,42 @@ TEST_F(PlayHistoryTest, AnUnreadableFileGivesAnEmptyHistoryAndIsReplaced)
         fileWriterPool().waitForDone();
         PlayHistory reread(clock);
         EXPECT_EQ(items(reread), QList{LibraryItem::album(u"A"_s)}) << bytes.constData();
+    }
+}
+
+// The history lives only on this machine: one entry spoilt by hand or by another version
+// must not cost the others, nor, through the next play, lose them for good.
+TEST_F(PlayHistoryTest, AnEntryThatCannotBeReadIsLeftOutAndTheRestKept)
+{
+    const QByteArray spoilt[] = {
+        R"({"item":{"album":{"_0":"x"}},"playedAt":1e300})",
+        // Beyond what the clock's 64-bit nanoseconds can hold.
+        R"({"item":{"album":{"_0":"x"}},"playedAt":5e10})",
+        R"({"item":5,"playedAt":5})",
+        R"({"item":{},"playedAt":5})",
+        R"({"item":{"album":{"_0":"x"}}})",
+        R"({"item":{"album":{"_0":"x"}},"playedAt":"yesterday"})",
+        "null",
+        "[]",
+    };
+    const QList<LibraryItem> good{LibraryItem::album(u"a"_s), LibraryItem::playlist(u"b"_s), LibraryItem::album(u"c"_s)};
+    for (const QByteArray &bad : spoilt) {
+        SCOPED_TRACE(bad.constData());
+        QJsonArray array;
+        for (int i = 0; i < good.size(); ++i)
+            array.append(PlayHistoryEntry{good[i], clock.now() - std::chrono::hours(i + 1)}.toJson());
+        QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        // The spoilt entry sits between the first and the second.
+        bytes.insert(bytes.indexOf("},{") + 2, bad + ',');
+        ASSERT_EQ(QJsonDocument::fromJson(bytes).array().size(), 4);
+        writeHistoryFile(bytes);
+
+        PlayHistory history(clock);
+        EXPECT_EQ(items(history), good);
+        EXPECT_EQ(history.entries().at(1).playedAt, clock.now() - std::chrono::hours(2));
+        history.record(record(u"new"_s));
+        fileWriterPool().waitForDone();
+        EXPECT_EQ(items(PlayHistory(clock)), (QList{LibraryItem::album(u"new"_s)} + good));
     }
 }
 

@@ -1,6 +1,7 @@
 // The support folder, atomic private writes and the clean-up after a killed write.
 
 #include "model/AtomicFile.h"
+#include "model/OwnFolder.h"
 #include "model/RegularFile.h"
 #include "model/SupportDirectory.h"
 
@@ -165,6 +166,84 @@ TEST(AtomicFile, ReplacesWhateverStandsAtTheNameWithARegularFileOfItsOwn)
         EXPECT_EQ(QDir(supportDirectory()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
                   c.movedAside ? 2 : 1);
     }
+}
+
+// A link planted as a folder of ours (the artwork cache) once had every cover and colour
+// written wherever it pointed.
+TEST(OwnFolder, WhateverIsNotAFolderOfOursIsMovedAsideAndNothingIsReachedThroughALink)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QString &path, const QString &outside)> plant;
+    };
+    const QList<Case> cases{
+        {"link to a folder elsewhere",
+         [](const QString &path, const QString &outside) { ASSERT_EQ(::symlink(name(outside).constData(), name(path).constData()), 0); }},
+        {"dangling link",
+         [](const QString &path, const QString &outside) {
+             ASSERT_EQ(::symlink(name(outside + u"/missing"_s).constData(), name(path).constData()), 0);
+         }},
+        {"file", [](const QString &path, const QString &) { ASSERT_TRUE(writeFileAtomically(path, "not a folder")); }},
+        {"pipe", [](const QString &path, const QString &) { ASSERT_EQ(::mkfifo(name(path).constData(), 0600), 0); }},
+        {"nothing", [](const QString &, const QString &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TemporaryHome home;
+        const QString outside = home.path() + u"/elsewhere"_s;
+        ASSERT_TRUE(QDir().mkpath(outside));
+        ASSERT_TRUE(writeFileAtomically(outside + u"/cover"_s, "precious"));
+        const QString path = supportPath(u"Artwork"_s);
+        c.plant(path, outside);
+
+        const OwnFolder folder = OwnFolder::open(supportDirectory(), u"Artwork"_s);
+        ASSERT_TRUE(folder.isOpen());
+        EXPECT_EQ(folder.path(), path);
+        EXPECT_EQ(entryType(path), mode_t(S_IFDIR));
+        EXPECT_EQ(mode(path), 0700u);
+        const QStringList aside = QDir(supportDirectory()).entryList({u"Artwork.aside-*"_s}, QDir::AllEntries | QDir::System);
+        EXPECT_EQ(aside.size(), qstrcmp(c.what, "nothing") == 0 ? 0 : 1);
+
+        EXPECT_FALSE(folder.read(u"cover"_s, 100));
+        ASSERT_TRUE(folder.write(u"cover"_s, "ours"));
+        EXPECT_EQ(folder.read(u"cover"_s, 100), QByteArray("ours"));
+        EXPECT_EQ(contents(path + u"/cover"_s), "ours");
+        EXPECT_EQ(contents(outside + u"/cover"_s), "precious");
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"cover"_s});
+
+        // A file inside that is a link is neither read, nor listed, nor written through.
+        ASSERT_EQ(::symlink(name(outside + u"/cover"_s).constData(), name(path + u"/linked"_s).constData()), 0);
+        EXPECT_FALSE(folder.read(u"linked"_s, 100));
+        QStringList listed;
+        for (const OwnFolder::File &file : folder.files(QRegularExpression(u".*"_s)))
+            listed.append(file.name);
+        EXPECT_EQ(listed, QStringList{u"cover"_s});
+        ASSERT_TRUE(folder.write(u"linked"_s, "ours too"));
+        EXPECT_EQ(entryType(path + u"/linked"_s), mode_t(S_IFREG));
+        EXPECT_EQ(contents(outside + u"/cover"_s), "precious");
+    }
+}
+
+TEST(OwnFolder, ListsDatesAndRemovesItsRegularFiles)
+{
+    test::TemporaryHome home;
+    const OwnFolder folder = OwnFolder::open(supportDirectory(), u"Artwork"_s);
+    ASSERT_TRUE(folder.write(u"0123456789abcdef0123456789abcdef"_s, "12345"));
+    ASSERT_TRUE(folder.write(u"colours.json"_s, "{}"));
+    ASSERT_TRUE(QDir().mkdir(folder.path() + u"/fedcba9876543210fedcba9876543210"_s));
+    const Instant when = Instant{std::chrono::seconds{1'000'000'000}} + std::chrono::milliseconds{250};
+    ASSERT_TRUE(folder.setModified(u"0123456789abcdef0123456789abcdef"_s, when));
+
+    const QList<OwnFolder::File> covers = folder.files(QRegularExpression(u"[0-9a-f]{32}"_s));
+    ASSERT_EQ(covers.size(), 1);
+    EXPECT_EQ(covers[0].name, u"0123456789abcdef0123456789abcdef"_s);
+    EXPECT_EQ(covers[0].bytes, 5);
+    EXPECT_EQ(covers[0].modified, when);
+
+    EXPECT_TRUE(folder.remove(covers[0].name));
+    EXPECT_FALSE(folder.remove(covers[0].name));
+    EXPECT_TRUE(folder.files(QRegularExpression(u"[0-9a-f]{32}"_s)).isEmpty());
+    EXPECT_EQ(folder.files(QRegularExpression(u"colours\\.json"_s)).size(), 1);
 }
 
 TEST(RegularFile, ReadsOnlyRegularFilesWithinTheBound)

@@ -2,7 +2,6 @@
 
 #include "artwork/ArtworkStore.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 namespace velloran::shelf {
@@ -57,9 +56,12 @@ QCoro::Task<> CoverColours::compute(QUrl url)
 {
     QPointer<CoverColours> self(this);
     const QString key = ArtworkStore::colourKey(url);
-    m_inFlight.insert(key);
+    Latch done;
+    m_inFlight.insert(key, done);
     auto task = store().colour(url);
     const std::optional<CodableColour> colour = co_await std::move(task);
+    // Whoever waits for this cover goes on, even when the wall is gone.
+    done.open();
     if (!self)
         co_return;
     self->m_inFlight.remove(key);
@@ -86,8 +88,8 @@ QCoro::Task<int> CoverColours::completeAll(QList<ShelfEntry> entries, std::funct
         seen.insert(key);
         // One a spine asked for is already under way: wait for it rather than ask again.
         while (self && self->m_inFlight.contains(key)) {
-            auto arrival = qCoro(self.data(), &CoverColours::arrived);
-            co_await std::move(arrival);
+            const Latch done = self->m_inFlight.value(key);
+            co_await done.wait();
         }
         if (!self || !self->needsAsking(url))
             continue;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "artwork/CodableColour.h"
+#include "core/Latch.h"
 #include "model/ShelfEntry.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -51,7 +53,8 @@ private:
     QCoro::Task<> compute(QUrl url);
 
     ArtworkStore *m_store;
-    QSet<QString> m_inFlight;
+    // Opened when the cover's colour is known or has failed.
+    QHash<QString, Latch> m_inFlight;
     QSet<QString> m_failed;
     QList<QUrl> m_queue;
     QSet<QString> m_queued;

@@ -49,7 +49,12 @@ QCoro::Task<> completeInto(shelf::CoverColours *colours, QList<ShelfEntry> entri
 class ShelfViewTest : public ::testing::Test {
 protected:
     ShelfViewTest() { ArtworkStore::setShared(&store); }
-    ~ShelfViewTest() override { ArtworkStore::setShared(nullptr); }
+    ~ShelfViewTest() override
+    {
+        // Covers the views asked for arrive or fail before the test ends.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !store.isBusy(); }, 10'000));
+        ArtworkStore::setShared(nullptr);
+    }
 
     std::unique_ptr<ShelfView> makeView()
     {
@@ -178,6 +183,36 @@ TEST_F(ShelfViewTest, EachCoverColourIsAskedForOnce)
     colours.request(server.url(u"/broken.png"_s));
     QTest::qWait(100);
     EXPECT_EQ(server.requests(u"/broken.png"_s), 1);
+}
+
+TEST_F(ShelfViewTest, ThePassWaitingForACoverOutlivesArrivalsSignalledTwiceInOneTurn)
+{
+    CoverServer server;
+    server.serve(u"/red.png"_s, {200, png(QColor(220, 30, 30))});
+    server.serve(u"/blue.png"_s, {200, png(QColor(30, 40, 220))});
+    QList<ShelfEntry> entries;
+    for (const QString &path : {u"/red.png"_s, u"/blue.png"_s}) {
+        ShelfEntry e;
+        e.item = LibraryItem::album(path);
+        e.artworkURL = server.url(path);
+        entries.append(e);
+    }
+    shelf::CoverColours colours(&store);
+    colours.request(server.url(u"/red.png"_s));
+    int asked = -1;
+    completeInto(&colours, entries, &asked);
+    // Two covers finishing together signal twice before the pass runs again; the pass is
+    // still waiting for red.
+    Q_EMIT colours.arrived(server.url(u"/blue.png"_s));
+    Q_EMIT colours.arrived(server.url(u"/blue.png"_s));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(asked, -1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked >= 0; }, 10'000));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(colours.known(server.url(u"/red.png"_s)));
+    EXPECT_TRUE(colours.known(server.url(u"/blue.png"_s)));
+    EXPECT_EQ(server.requests(u"/red.png"_s), 1);
 }
 
 TEST_F(ShelfViewTest, ClickingASpinePullsItsRecordOut)

@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "TemporaryHome.h"
 
+#include "artwork/ArtworkStore.h"
 #include "model/Library.h"
 #include "paint/FontRegistration.h"
 #include "scenes/sleeveback/Drawer.h"
@@ -77,5 +78,7 @@ TEST(ScreenEndToEnd, ChooserFetchesARecordFromTheStandInAndPlaysIt)
             side << track.uri;
         EXPECT_EQ(deck.engine.plays.back().uris, side);
     }
+    // The covers the screen asked for arrive before the test ends.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ArtworkStore::shared().isBusy(); }, 10'000));
     fileWriterPool().waitForDone();
 }
