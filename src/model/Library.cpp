@@ -6,7 +6,7 @@
 #include "model/OperationCancelled.h"
 #include "model/SavedAlbumsRefresh.h"
 #include "model/SupportDirectory.h"
-#include "spotify/Latch.h"
+#include "core/Latch.h"
 #include "spotify/SpotifyAPI.h"
 
 #include <QJsonArray>
