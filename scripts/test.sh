@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 jobs=$(nproc)
+# Builds from any clone share the compiler cache: paths are hashed relative to the clone.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 cmake --preset default -DVELLORAN_WERROR=ON
 cmake --build --preset default -j "$jobs"
