@@ -73,6 +73,18 @@ protected:
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
+    // A library loaded once with one record built, and the snapshot it saved.
+    std::optional<QJsonObject> savedLibraryWithARecord()
+    {
+        {
+            auto library = makeLibrary();
+            test::await(library->load());
+            test::await(library->record(LibraryItem::album(albumId(0))));
+            clock.advanceSeconds(0.5);
+        }
+        return snapshotFile();
+    }
+
     void writeSnapshotFile(const QByteArray &bytes)
     {
         fileWriterPool().waitForDone();
@@ -258,13 +270,7 @@ TEST_F(LibraryTest, AFailedRefreshKeepsTheLibraryAndShowsTheMessage)
 
 TEST_F(LibraryTest, AnUnreadableSnapshotGivesAnEmptyLibraryAndIsReplaced)
 {
-    {
-        auto library = makeLibrary();
-        test::await(library->load());
-        test::await(library->record(LibraryItem::album(albumId(0))));
-        clock.advanceSeconds(0.5);
-    }
-    const std::optional<QJsonObject> good = snapshotFile();
+    const std::optional<QJsonObject> good = savedLibraryWithARecord();
     ASSERT_TRUE(good);
     const QByteArray whole = QJsonDocument(*good).toJson(QJsonDocument::Compact);
 
@@ -289,13 +295,7 @@ TEST_F(LibraryTest, AnUnreadableSnapshotGivesAnEmptyLibraryAndIsReplaced)
 // One odd entry used to empty the whole wall until a refresh succeeded.
 TEST_F(LibraryTest, AnOddEntryOfTheSnapshotIsLeftOutAndTheRestShown)
 {
-    {
-        auto library = makeLibrary();
-        test::await(library->load());
-        test::await(library->record(LibraryItem::album(albumId(0))));
-        clock.advanceSeconds(0.5);
-    }
-    const std::optional<QJsonObject> good = snapshotFile();
+    const std::optional<QJsonObject> good = savedLibraryWithARecord();
     ASSERT_TRUE(good);
     const QJsonObject sample = good->value("saved"_L1).toArray().first().toObject();
     const QJsonValue oddAlbums[] = {
