@@ -438,91 +438,111 @@ std::optional<qint64> PlaybackController::trackIndexMatching(const EngineState &
     return first;
 }
 
+// An engine state is taken in steps; each step that settles the state ends the turn.
 void PlaybackController::handleState(const EngineState &s)
 {
     const Side *side = currentSide();
     if (!side || side->tracks.isEmpty())
         return;
     const std::optional<qint64> m = trackIndexMatching(s);
-    const qint64 n = side->tracks.size();
-
-    if (!m_pending) {
-        if (!m) {
-            // The engine plays something that is not on this side: the side ran out.
-            m_engineHasTrack = false;
-            if (!s.paused)
-                m_engine.pause();
-            if (m_status == Status::playing)
-                finishSide();
-            return;
-        }
-    } else {
-        const double elapsed = secondsBetween(m_pending->since, s.receivedAt);
-        if (elapsed <= startWindowSeconds && (!m || *m != m_pending->track || s.paused))
-            return;
-        m_pending.reset();
-        if (!m) {
-            m_engineHasTrack = false;
-            if (!s.paused)
-                m_engine.pause();
-            setStatus(Status::paused);
-            setLastError(startFailedMessage);
-            return;
-        }
-        if (m_pauseWhenStarted) {
-            m_pauseWhenStarted = false;
-            m_engineHasTrack = true;
-            setTrackIndex(*m);
-            m_engine.pause();
-            setAnchor(s.positionMs, s.receivedAt);
-            setStatus(Status::paused);
-            return;
-        }
-    }
-
-    m_engineHasTrack = true;
-
-    // The engine reports a finished last track as paused at position 0.
-    if (m_status == Status::playing && s.paused && s.positionMs == 0 && m_trackIndex == n - 1) {
-        const qint64 p = trackPosition(s.receivedAt);
-        if (p >= side->tracks[n - 1].durationMs - 4000) {
-            finishSide();
-            return;
-        }
-    }
-
-    if (m_status == Status::sideEnded) {
-        if (!s.paused)
-            m_engine.pause();
+    if (m_pending ? settlePendingStart(s, m) : ranOffTheSide(s, m))
         return;
-    }
-
-    if (m_expectedPause) {
-        const ExpectedPause expected = *m_expectedPause;
-        if (s.paused != expected.paused) {
-            if (secondsBetween(expected.since, s.receivedAt) < pauseCheckSeconds)
-                return;
-            if (!expected.retried) {
-                m_expectedPause = ExpectedPause{expected.paused, m_clock.now(), true};
-                if (expected.paused)
-                    m_engine.pause();
-                else
-                    m_engine.resume();
-                return;
-            }
-            m_expectedPause.reset();
-        } else {
-            m_expectedPause.reset();
-            if (expected.paused && m_status == Status::paused && std::abs(s.positionMs - m_anchorMs) < 1500) {
-                setTrackIndex(*m);
-                return;
-            }
-        }
-    }
-
+    // From here the state names a track of this side.
+    m_engineHasTrack = true;
+    if (lastTrackFinished(s, *side) || holdsTheEndedSide(s) || awaitsCommandedPause(s, *m))
+        return;
     setTrackIndex(*m);
     setAnchor(s.positionMs, s.receivedAt);
     setStatus(s.paused ? Status::paused : Status::playing);
+}
+
+bool PlaybackController::ranOffTheSide(const EngineState &s, std::optional<qint64> track)
+{
+    if (track)
+        return false;
+    // The engine plays something that is not on this side: the side ran out.
+    m_engineHasTrack = false;
+    if (!s.paused)
+        m_engine.pause();
+    if (m_status == Status::playing)
+        finishSide();
+    return true;
+}
+
+bool PlaybackController::settlePendingStart(const EngineState &s, std::optional<qint64> track)
+{
+    const double elapsed = secondsBetween(m_pending->since, s.receivedAt);
+    // Within the start window only the requested track, playing, ends the wait.
+    if (elapsed <= startWindowSeconds && (!track || *track != m_pending->track || s.paused))
+        return true;
+    m_pending.reset();
+    if (!track) {
+        m_engineHasTrack = false;
+        if (!s.paused)
+            m_engine.pause();
+        setStatus(Status::paused);
+        setLastError(startFailedMessage);
+        return true;
+    }
+    if (m_pauseWhenStarted) {
+        m_pauseWhenStarted = false;
+        m_engineHasTrack = true;
+        setTrackIndex(*track);
+        m_engine.pause();
+        setAnchor(s.positionMs, s.receivedAt);
+        setStatus(Status::paused);
+        return true;
+    }
+    return false;
+}
+
+bool PlaybackController::lastTrackFinished(const EngineState &s, const Side &side)
+{
+    // The engine reports a finished last track as paused at position 0.
+    const qint64 last = side.tracks.size() - 1;
+    if (m_status != Status::playing || !s.paused || s.positionMs != 0 || m_trackIndex != last)
+        return false;
+    if (trackPosition(s.receivedAt) < side.tracks[last].durationMs - 4000)
+        return false;
+    finishSide();
+    return true;
+}
+
+bool PlaybackController::holdsTheEndedSide(const EngineState &s)
+{
+    if (m_status != Status::sideEnded)
+        return false;
+    if (!s.paused)
+        m_engine.pause();
+    return true;
+}
+
+bool PlaybackController::awaitsCommandedPause(const EngineState &s, qint64 track)
+{
+    if (!m_expectedPause)
+        return false;
+    const ExpectedPause expected = *m_expectedPause;
+    if (s.paused != expected.paused) {
+        if (secondsBetween(expected.since, s.receivedAt) < pauseCheckSeconds)
+            return true;
+        if (!expected.retried) {
+            // Asked once more before the engine's word is taken.
+            m_expectedPause = ExpectedPause{expected.paused, m_clock.now(), true};
+            if (expected.paused)
+                m_engine.pause();
+            else
+                m_engine.resume();
+            return true;
+        }
+        m_expectedPause.reset();
+        return false;
+    }
+    m_expectedPause.reset();
+    if (expected.paused && m_status == Status::paused && std::abs(s.positionMs - m_anchorMs) < 1500) {
+        setTrackIndex(track);
+        return true;
+    }
+    return false;
 }
 
 } // namespace velloran

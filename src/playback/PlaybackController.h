@@ -110,6 +110,12 @@ private:
 
     QCoro::Task<> requestPlay(QStringList uris, qint64 startIndex, qint64 positionMs, qint64 request);
     void handleState(const EngineState &state);
+    // The steps of taking an engine state; each is true when it has settled the state.
+    bool ranOffTheSide(const EngineState &state, std::optional<qint64> track);
+    bool settlePendingStart(const EngineState &state, std::optional<qint64> track);
+    bool lastTrackFinished(const EngineState &state, const Side &side);
+    bool holdsTheEndedSide(const EngineState &state);
+    bool awaitsCommandedPause(const EngineState &state, qint64 track);
     std::optional<qint64> trackIndexMatching(const EngineState &state) const;
     void finishSide();
     void freezePosition();
