@@ -2,6 +2,7 @@
 
 #include "artwork/ArtworkStore.h"
 #include "controls/SegmentedControl.h"
+#include "scenes/browse/LibraryStatePlate.h"
 #include "model/PlayHistory.h"
 #include "paint/DrawingThread.h"
 #include "paint/Fonts.h"
@@ -107,6 +108,8 @@ ShelfView::ShelfView(Services services, QWidget *parent)
         if (const auto sort = shelfSortFromRawValue(value))
             setSort(*sort);
     });
+
+    new LibraryStatePlate(m_services.library, m_services.clock, this);
 
     connect(&m_services.library, &LibraryAccess::entriesChanged, this, &ShelfView::rebuild);
     connect(&m_services.history, &PlayHistory::entriesChanged, this, &ShelfView::rebuild);

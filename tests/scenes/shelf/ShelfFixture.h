@@ -6,6 +6,7 @@
 #include "core/ManualClock.h"
 
 #include "controls/SegmentedControl.h"
+#include "scenes/browse/LibraryStatePlate.h"
 #include "scenes/shelf/ShelfView.h"
 
 #include <QDir>
@@ -93,6 +94,8 @@ inline QImage drawShelfView(ShelfView &view, qreal dpr)
                                 control->selectedIndex());
         p.restore();
     }
+    if (auto *plate = view.findChild<LibraryStatePlate *>(); plate && plate->isVisible())
+        plate->render(&p, plate->pos(), QRegion(), QWidget::DrawChildren);
     if (PullOut *pullOut = view.pullOut())
         pullOut->paintScene(p, dpr, view.rect());
     return image;
