@@ -160,6 +160,22 @@ int renderAll(const QString &folder)
         if (!drawShelfView(view, 1.0).save(path))
             ok = false;
         out << path << '\n';
+
+        // A playlist Spotify will not let the program read, pulled out.
+        const ShelfEntry refused = entries.at(entries.size() - 1);
+        library.failRecord(refused.item, u"Spotify only lets this app read playlists you own or collaborate on."_s);
+        view.pull(refused);
+        for (int i = 0; i < 150; ++i) {
+            clock.advanceSeconds(1.0 / 60);
+            if (view.pullOut())
+                view.pullOut()->advanceFrame();
+        }
+        clock.settle();
+        waitFor(1500);
+        const QString pulled = u"%1/shelf-pull-out-refused-%2x%3@1x.png"_s.arg(folder).arg(size.width()).arg(size.height());
+        if (!drawShelfView(view, 1.0).save(pulled))
+            ok = false;
+        out << pulled << '\n';
     }
     ArtworkStore::setShared(nullptr);
     return ok ? 0 : 1;
