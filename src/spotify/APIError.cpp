@@ -1,6 +1,6 @@
 #include "spotify/APIError.h"
 
-#include <QDateTime>
+#include "core/WaitSentence.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,14 +18,7 @@ APIError APIError::playlistNotReadable()
 
 APIError APIError::rateLimited(Instant until, Instant now)
 {
-    const auto local = [](Instant at) {
-        return QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
-    };
-    const QDateTime end = local(until);
-    const QString time = end.date() == local(now).date() ? end.toString(u"HH:mm"_s)
-                                                          : end.toString(u"d MMMM, HH:mm"_s);
-    return {Kind::rateLimited, u"Spotify asks Velloran to wait until "_s + time + u"."_s, 429, {}, until};
+    return {Kind::rateLimited, waitSentence(until, now), 429, {}, until};
 }
 
 } // namespace velloran

@@ -25,6 +25,8 @@ public:
     QCoro::Task<Record> record(LibraryItem item) override
     {
         ++fetches;
+        if (const auto failure = m_failures.constFind(item); failure != m_failures.constEnd())
+            throw UserFacingError(*failure);
         const auto it = m_records.constFind(item);
         if (it == m_records.constEnd())
             throw UserFacingError(QStringLiteral("The record could not be loaded."));
@@ -32,11 +34,13 @@ public:
     }
     std::optional<Record> cachedRecord(const LibraryItem &item) const override
     {
-        if (!m_cached.contains(item))
+        if (!m_cached.contains(item) || m_failures.contains(item))
             return std::nullopt;
         const auto it = m_records.constFind(item);
         return it == m_records.constEnd() ? std::nullopt : std::optional(*it);
     }
+    // The record of an item fails to load with this message.
+    void failRecord(const LibraryItem &item, const QString &message) { m_failures.insert(item, message); }
     // The record of an item is at hand without loading.
     void cache(const LibraryItem &item) { m_cached.insert(item); }
 
@@ -83,6 +87,7 @@ private:
     QList<ShelfEntry> m_entries;
     QHash<LibraryItem, Record> m_records;
     QSet<LibraryItem> m_cached;
+    QHash<LibraryItem, QString> m_failures;
     bool m_loading = false;
     std::optional<QString> m_error;
     std::optional<LoadProgress> m_progress;

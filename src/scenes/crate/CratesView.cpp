@@ -4,6 +4,7 @@
 #include "artwork/CoverPainting.h"
 #include "controls/PillButton.h"
 #include "controls/SegmentedControl.h"
+#include "scenes/browse/LibraryStatePlate.h"
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
 #include "scenes/crate/CardOcclusion.h"
@@ -81,6 +82,7 @@ CratesView::CratesView(Services services, QWidget *parent)
         if (m_current >= 0 && m_current < m_items.size() && !m_items[m_current].isDivider())
             pull(m_items[m_current].entry);
     });
+    new LibraryStatePlate(m_library, m_clock, this);
     connect(&m_library, &LibraryAccess::entriesChanged, this, [this] { rebuild(); });
     m_geometry = crate::CrateGeometry::fit(size());
     rebuild(1);

@@ -5,7 +5,9 @@
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
 #include "scenes/browse/GlassButton.h"
+#include "core/UserFacingError.h"
 #include "model/LibraryAccess.h"
+#include "model/OperationCancelled.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,6 +37,11 @@ QFont factsFont()
     QFont f = fonts::font(fonts::mono(), 11);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.54);
     return f;
+}
+
+QFont noticeFont()
+{
+    return fonts::font(fonts::sans(), 13);
 }
 
 QFont titleFont()
@@ -142,6 +149,7 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     connect(&m_sleeveArt, &CoverArt::changed, this, qOverload<>(&QWidget::update));
     m_labelArt.setSource(m_entry.artworkURL, labelPixels);
     connect(&m_labelArt, &ArtworkLoader::imageChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_library, &LibraryAccess::waitUntilChanged, this, qOverload<>(&QWidget::update));
     m_labelArt.activate();
 
     if (parent) {
@@ -199,6 +207,11 @@ void PullOut::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+std::optional<QString> PullOut::noticeText() const
+{
+    return pullout::recordNotice(m_record, m_failure, m_library.waitUntil(), m_clock.now());
+}
+
 void PullOut::relayout()
 {
     const QSizeF window = size();
@@ -233,15 +246,21 @@ QCoro::Task<> PullOut::arrive()
         co_return;
     const LibraryItem item = self->m_entry.item;
     std::optional<Record> record;
+    std::optional<QString> failure;
     try {
         auto task = self->m_library.record(item);
         record = co_await std::move(task);
+    } catch (const OperationCancelled &) {
+    } catch (const ClockStopped &) {
     } catch (...) {
-        // Without its record the scene can still be put back; "Play" stays off.
+        // Without its record the scene can still be put back; "Play" stays off, and the
+        // scene says why.
+        failure = userFacingText(std::current_exception(), u"The record could not be loaded."_s);
     }
     if (!self)
         co_return;
     self->m_record = std::move(record);
+    self->m_failure = std::move(failure);
     self->update();
 }
 
@@ -500,9 +519,16 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
     if (textOpacity > 0 && exposed.intersects(textArea)) {
         painter.setOpacity(painter.opacity() * textOpacity);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(factsFont());
-        painter.setPen(secondaryText);
-        painter.drawText(m_layout.facts, Qt::AlignHCenter | Qt::AlignVCenter, factsText());
+        if (const std::optional<QString> notice = noticeText()) {
+            painter.setFont(noticeFont());
+            painter.setPen(textColour);
+            const QString line = QFontMetricsF(noticeFont()).elidedText(*notice, Qt::ElideRight, m_layout.facts.width() - 32);
+            painter.drawText(m_layout.facts.adjusted(0, -4, 0, 4), Qt::AlignHCenter | Qt::AlignVCenter, line);
+        } else {
+            painter.setFont(factsFont());
+            painter.setPen(secondaryText);
+            painter.drawText(m_layout.facts, Qt::AlignHCenter | Qt::AlignVCenter, factsText());
+        }
         painter.setFont(titleFont());
         painter.setPen(textColour);
         const double lineHeight = QFontMetricsF(titleFont()).lineSpacing();

@@ -67,6 +67,8 @@ public:
     // Where the sleeve stands, in window coordinates.
     QRectF sleeveFrame() const { return m_sleeveFrame; }
     QString factsText() const { return pullout::factsLine(m_entry, m_record); }
+    // Why the record is not here, shown instead of the facts (see pullout::recordNotice).
+    std::optional<QString> noticeText() const;
     QRectF playButtonRect() const;
     QRectF putBackButtonRect() const;
     // The frame loop is paused: nothing moves.
@@ -119,6 +121,8 @@ private:
 
     // The scene's state.
     std::optional<Record> m_record;
+    // Why the record could not be had.
+    std::optional<QString> m_failure;
     bool m_shown = false;
     bool m_discOut = false;
     Instant m_spinFrom;

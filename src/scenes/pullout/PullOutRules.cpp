@@ -1,5 +1,6 @@
 #include "scenes/pullout/PullOutRules.h"
 
+#include "core/WaitSentence.h"
 #include "paint/TimingCurves.h"
 
 #include <QStringList>
@@ -42,6 +43,18 @@ QString factsLine(const ShelfEntry &entry, const std::optional<Record> &record)
         parts.append(counted(record->sides.size(), u"side"_s, u"sides"_s));
     }
     return parts.join(u" \u00B7 "_s).toUpper();
+}
+
+std::optional<QString> recordNotice(const std::optional<Record> &record, const std::optional<QString> &failure,
+                                    std::optional<Instant> waitUntil, Instant now)
+{
+    if (record)
+        return std::nullopt;
+    if (failure)
+        return failure;
+    if (waitUntil && *waitUntil > now)
+        return waitSentence(*waitUntil, now);
+    return std::nullopt;
 }
 
 QString artistLine(const ShelfEntry &entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Instant.h"
 #include "model/Record.h"
 #include "model/ShelfEntry.h"
 
@@ -18,6 +19,12 @@ double sceneSize(QSizeF space);
 // "LP · 1971 · 10 TRACKS · 2 SIDES", or "PLAYLIST · 3 TRACKS · 1 SIDE"; the counts only once
 // the record is known.
 QString factsLine(const ShelfEntry &entry, const std::optional<Record> &record);
+
+// Why the record is not at hand, said where the facts line would be: the reason it could not
+// be had, or the wait Spotify asked for while it is awaited. Nothing once it is here, or while
+// it is simply on its way.
+std::optional<QString> recordNotice(const std::optional<Record> &record, const std::optional<QString> &failure,
+                                    std::optional<Instant> waitUntil, Instant now);
 
 // The owner of a playlist "pressed" it; an album names its artist.
 QString artistLine(const ShelfEntry &entry);

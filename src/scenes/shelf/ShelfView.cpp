@@ -2,6 +2,7 @@
 
 #include "artwork/ArtworkStore.h"
 #include "controls/SegmentedControl.h"
+#include "scenes/browse/LibraryStatePlate.h"
 #include "model/PlayHistory.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
@@ -104,6 +105,8 @@ ShelfView::ShelfView(Services services, QWidget *parent)
         if (const auto sort = shelfSortFromRawValue(value))
             setSort(*sort);
     });
+
+    new LibraryStatePlate(m_services.library, m_services.clock, this);
 
     connect(&m_services.library, &LibraryAccess::entriesChanged, this, &ShelfView::rebuild);
     connect(&m_services.history, &PlayHistory::entriesChanged, this, &ShelfView::rebuild);

@@ -27,6 +27,12 @@ QList<ReadoutRun> readoutRuns(const Turntable &turntable, Instant at)
     const Side *side = controller.currentSide();
     const Track *track = controller.currentTrack();
     if (turntable.isOnCurrentSide() && side && track) {
+        const QString where = u"Side "_s + side->letter() + u" · "_s + QString::number(controller.trackIndex() + 1)
+            + u". "_s + track->title;
+        // A side that would not start says why first, so that no long title elides the reason.
+        const bool held = controller.status() == Status::paused || controller.status() == Status::idle;
+        if (held && controller.lastError())
+            return {{*controller.lastError(), true}, {u" · "_s + where, false}};
         QString suffix;
         switch (controller.status()) {
         case Status::starting:

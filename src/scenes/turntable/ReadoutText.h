@@ -18,7 +18,8 @@ struct ReadoutRun {
 };
 
 // The readout's line for the deck at an instant: the record in its sleeve, the side and
-// track playing with its time and state, or the side that is up. Empty without a record.
+// track playing with its time and state (or, when it would not start, why), or the side that
+// is up. Empty without a record.
 QList<ReadoutRun> readoutRuns(const Turntable &turntable, Instant at);
 
 // "MM:SS" of a position, negative positions as zero.

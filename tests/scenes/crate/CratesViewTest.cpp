@@ -3,6 +3,7 @@
 #include "scenes/crate/CrateDrawing.h"
 #include "scenes/crate/CratesView.h"
 #include "controls/PillButton.h"
+#include "scenes/browse/LibraryStatePlate.h"
 
 #include <QScreen>
 #include <QSignalSpy>
@@ -346,4 +347,17 @@ TEST(CratesViewRepaint, QuickStepsLeaveNothingBehindOnceSettled)
             }
     EXPECT_EQ(differing, 0) << "pixels left over in " << where.x() << "," << where.y() << " " << where.width() << "x"
                             << where.height();
+}
+
+TEST_F(CratesViewTest, AWaitSpotifyAskedForShowsOnAPlate)
+{
+    auto *plate = view.findChild<LibraryStatePlate *>();
+    ASSERT_TRUE(plate);
+    EXPECT_FALSE(plate->isVisible());
+    fixture.library.setWaitUntil(fixture.clock.now() + std::chrono::minutes(20));
+    ASSERT_TRUE(plate->isVisible());
+    EXPECT_TRUE(plate->shown()->text.startsWith(u"Spotify asks Velloran to wait until "_s));
+    EXPECT_FALSE(plate->retryButton()->isVisible());
+    fixture.library.setWaitUntil(std::nullopt);
+    EXPECT_FALSE(plate->isVisible());
 }

@@ -57,6 +57,14 @@ int renderAll(const QString &folder)
             view.showItem(fixture.firstDividerAfter(view.items(), 6));
             if (!render(u"divider"_s))
                 return 1;
+            fixture.library.setError(u"Spotify returned 503: the service is busy, try again in a moment"_s);
+            if (!render(u"plate-error"_s))
+                return 1;
+            fixture.library.setError(std::nullopt);
+            fixture.library.setWaitUntil(fixture.clock.now() + std::chrono::minutes(47));
+            if (!render(u"plate-wait"_s))
+                return 1;
+            fixture.library.setWaitUntil(std::nullopt);
         }
     }
     return 0;

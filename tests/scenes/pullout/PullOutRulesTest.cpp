@@ -78,6 +78,21 @@ TEST(PullOutRules, FactsLine)
         EXPECT_EQ(pullout::factsLine(c.entry, c.record), c.line);
 }
 
+TEST(PullOutRules, RecordNoticeSaysWhyTheRecordIsNotHere)
+{
+    const Instant now = fromReferenceSeconds(8.0e8);
+    const Record record = sampleRecord(u"a1"_s, u"Harbour Lights"_s);
+    const QString failure = u"Spotify only lets this app read playlists you own or collaborate on."_s;
+    const Instant later = now + std::chrono::minutes(30);
+    // The record here says nothing, whatever else is true; a failure outranks a wait.
+    EXPECT_FALSE(pullout::recordNotice(record, failure, later, now));
+    EXPECT_EQ(pullout::recordNotice(std::nullopt, failure, later, now), failure);
+    EXPECT_TRUE(pullout::recordNotice(std::nullopt, std::nullopt, later, now)
+                    ->startsWith(u"Spotify asks Velloran to wait until "_s));
+    EXPECT_FALSE(pullout::recordNotice(std::nullopt, std::nullopt, now, now));
+    EXPECT_FALSE(pullout::recordNotice(std::nullopt, std::nullopt, std::nullopt, now));
+}
+
 TEST(PullOutRules, ArtistLineNamesWhoAPlaylistWasPressedFor)
 {
     EXPECT_EQ(pullout::artistLine(playlistEntry()), u"Pressed for Mara"_s);

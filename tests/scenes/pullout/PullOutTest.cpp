@@ -29,6 +29,12 @@ public:
     QList<ShelfEntry> entries() const override { return {}; }
     bool isLoading() const override { return false; }
     std::optional<QString> error() const override { return std::nullopt; }
+    std::optional<Instant> waitUntil() const override { return m_waitUntil; }
+    void setWaitUntil(std::optional<Instant> until)
+    {
+        m_waitUntil = until;
+        Q_EMIT waitUntilChanged();
+    }
     QCoro::Task<> load() override { co_return; }
     QCoro::Task<Record> record(LibraryItem) override
     {
@@ -40,6 +46,7 @@ private:
     Clock &m_clock;
     Record m_record;
     double m_seconds;
+    std::optional<Instant> m_waitUntil;
 };
 
 struct HandOff {
@@ -219,6 +226,34 @@ TEST_F(PullOutTest, FailedRecordLeavesPlayOffButPutBackWorks)
     pullOut->putBack();
     run(1);
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(PullOutTest, SaysWhyTheRecordCannotBeHad)
+{
+    const QString refused = u"Spotify only lets this app read playlists you own or collaborate on."_s;
+    ScriptedLibrary library;
+    library.failRecord(entry.item, refused);
+    open(library);
+    run(0.2);
+    EXPECT_FALSE(pullOut->noticeText());
+    run(1);
+    EXPECT_EQ(pullOut->noticeText(), refused);
+    EXPECT_FALSE(pullOut->canPlay());
+}
+
+TEST_F(PullOutTest, AWaitSpotifyAskedForIsSaidUntilTheRecordComes)
+{
+    SlowLibrary library(clock, record, 5.0);
+    open(library);
+    run(1);
+    EXPECT_FALSE(pullOut->noticeText());
+    library.setWaitUntil(clock.now() + std::chrono::hours(1));
+    ASSERT_TRUE(pullOut->noticeText());
+    EXPECT_TRUE(pullOut->noticeText()->startsWith(u"Spotify asks Velloran to wait until "_s));
+    library.setWaitUntil(std::nullopt);
+    run(5);
+    ASSERT_TRUE(pullOut->record());
+    EXPECT_FALSE(pullOut->noticeText());
 }
 
 TEST_F(PullOutTest, PlayHandsTheSleevesRectangleInWindowCoordinates)

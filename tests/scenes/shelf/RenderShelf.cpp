@@ -100,6 +100,13 @@ int renderAll(const QString &folder)
         };
         settle();
         save(u"top"_s);
+        // The library's plate: a failed refresh over the saved records, then a wait.
+        library.setError(u"Spotify returned 503: the service is busy, try again in a moment"_s);
+        save(u"plate-error"_s);
+        library.setError(std::nullopt);
+        library.setWaitUntil(clock.now() + std::chrono::minutes(47));
+        save(u"plate-wait"_s);
+        library.setWaitUntil(std::nullopt);
         view.setScrollOffset(view.wallLayout().shelvesTop + 2 * shelf::WallLayout::rowPitch);
         settle();
         save(u"scrolled"_s);
@@ -139,6 +146,36 @@ int renderAll(const QString &folder)
         clock.settle();
         waitFor(1500);
         save(u"pull-out"_s);
+    }
+    // A first load with nothing saved.
+    library.setEntries({});
+    library.setLoading(true);
+    library.setLoadProgress(LoadProgress{1250, 5000});
+    for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
+        ShelfView view({library, history, *settings, clock, {}, &store});
+        view.resize(size);
+        view.show();
+        view.settle();
+        const QString path = u"%1/shelf-plate-first-load-%2x%3@1x.png"_s.arg(folder).arg(size.width()).arg(size.height());
+        if (!drawShelfView(view, 1.0).save(path))
+            ok = false;
+        out << path << '\n';
+
+        // A playlist Spotify will not let the program read, pulled out.
+        const ShelfEntry refused = entries.at(entries.size() - 1);
+        library.failRecord(refused.item, u"Spotify only lets this app read playlists you own or collaborate on."_s);
+        view.pull(refused);
+        for (int i = 0; i < 150; ++i) {
+            clock.advanceSeconds(1.0 / 60);
+            if (view.pullOut())
+                view.pullOut()->advanceFrame();
+        }
+        clock.settle();
+        waitFor(1500);
+        const QString pulled = u"%1/shelf-pull-out-refused-%2x%3@1x.png"_s.arg(folder).arg(size.width()).arg(size.height());
+        if (!drawShelfView(view, 1.0).save(pulled))
+            ok = false;
+        out << pulled << '\n';
     }
     ArtworkStore::setShared(nullptr);
     return ok ? 0 : 1;

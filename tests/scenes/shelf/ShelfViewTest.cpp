@@ -9,7 +9,9 @@
 #include "core/ManualClock.h"
 #include "model/PlayHistory.h"
 #include "paint/DrawingThread.h"
+#include "controls/PillButton.h"
 #include "controls/SegmentedControl.h"
+#include "scenes/browse/LibraryStatePlate.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -406,4 +408,27 @@ TEST_F(ShelfViewTest, AResizedWindowStretchesTheLastWallUntilItsOwnIsMade)
     fresh->resize(larger);
     fresh->show();
     EXPECT_TRUE(paint(*view) == paint(*fresh));
+}
+
+TEST_F(ShelfViewTest, AFailedRefreshShowsOnAPlateUnderThePullOutWithTheRecordsKept)
+{
+    for (int i = 0; i < 6; ++i)
+        library.add(sampleRecord(u"a%1"_s.arg(i), u"Kept %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    auto *plate = view->findChild<LibraryStatePlate *>();
+    ASSERT_TRUE(plate);
+    EXPECT_FALSE(plate->isVisible());
+
+    library.setError(u"Spotify returned 503: try later"_s);
+    ASSERT_TRUE(plate->isVisible());
+    EXPECT_EQ(plate->shown()->text, u"Spotify returned 503: try later"_s);
+    EXPECT_EQ(view->lists().shown.size(), 6);
+    QTest::mouseClick(plate->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(library.loads, 1);
+
+    // A record pulled out lies over the plate.
+    view->pull(view->lists().shown.at(0));
+    ASSERT_TRUE(view->pullOut());
+    EXPECT_EQ(view->childAt(plate->geometry().center()), view->pullOut());
 }

@@ -149,6 +149,13 @@ int renderAll(const QString &folder)
         screen.drawer().clickTab();
     };
 
+    // A side the player would not start: the readout says why.
+    const auto notStarted = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
+        deck.engine.answers.push_back({0, u"The player is not ready yet."_s});
+        deck.turntable.load(records[0], false);
+        deck.advance(3);
+    };
+
     // The disc on its way out of the sleeve, and a record turning over: drawn at their poses.
     const auto discOut = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
         deck.turntable.load(records[1], false);
@@ -164,7 +171,8 @@ int renderAll(const QString &folder)
 
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560), QSize(700, 760)}) {
         if (!render(u"chooser"_s, size, emptyWithChooser) || !render(u"sleeve"_s, size, sleeveOnTable)
-            || !render(u"playing"_s, size, playingMidSide) || !render(u"side-over"_s, size, sideOver))
+            || !render(u"playing"_s, size, playingMidSide) || !render(u"side-over"_s, size, sideOver)
+            || !render(u"not-started"_s, size, notStarted))
             return 1;
     }
     ArtworkStore::setShared(nullptr);

@@ -187,6 +187,23 @@ TEST_F(ScreenTest, ReadoutTellsWhatTheDeckIsDoing)
     EXPECT_EQ(pill.text(), readout());
 }
 
+TEST_F(ScreenTest, ReadoutSaysWhyASideWouldNotStart)
+{
+    deck.engine.answers.push_back({0, u"The player is not ready yet."_s});
+    deck.turntable.load(records[0], false);
+    deck.advance(0.3 + 1.6);
+    ASSERT_EQ(deck.controller.status(), Status::paused);
+    EXPECT_EQ(readout(), u"The player is not ready yet. · Side A · 1. Lantern Street"_s);
+    EXPECT_TRUE(readoutRuns(deck.turntable, deck.clock.now()).at(0).emphasised);
+
+    // A start that goes through says the time again.
+    deck.turntable.play(0, false, 0);
+    deck.advance(2);
+    deck.confirm(1000);
+    deck.advance(1);
+    EXPECT_EQ(readout(), u"Side A · 1. Lantern Street · 00:02"_s);
+}
+
 TEST_F(ScreenTest, ReadoutPillFollowsItsLineAtEveryChange)
 {
     Record longTitle = sampleRecord(u"long"_s, u"Long"_s);

@@ -1,0 +1,114 @@
+#include "scenes/browse/LibraryStatePlate.h"
+
+#include "controls/ControlColours.h"
+#include "controls/PillButton.h"
+#include "core/ConnectEach.h"
+#include "model/LibraryAccess.h"
+#include "paint/Fonts.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace velloran {
+
+namespace {
+
+constexpr int paddingX = 16;
+constexpr int plainHeight = 34;
+constexpr int buttonInset = 4;
+constexpr int buttonGap = 12;
+// The widest the plate grows, and the margin it keeps from the scene's sides.
+constexpr int widest = 640;
+constexpr int sideMargin = 24;
+
+QFont plateFont()
+{
+    return fonts::font(fonts::sans(), 13);
+}
+
+} // namespace
+
+LibraryStatePlate::LibraryStatePlate(LibraryAccess &library, Clock &clock, QWidget *parent)
+    : QWidget(parent)
+    , m_library(library)
+    , m_clock(clock)
+    , m_retry(new PillButton(u"Try again"_s, false, this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFont(plateFont());
+    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_library.load(); });
+    connectEach(&m_library, this, &LibraryStatePlate::follow, &LibraryAccess::entriesChanged,
+                &LibraryAccess::isLoadingChanged, &LibraryAccess::errorChanged, &LibraryAccess::loadProgressChanged,
+                &LibraryAccess::waitUntilChanged);
+    parent->installEventFilter(this);
+    follow();
+}
+
+void LibraryStatePlate::follow()
+{
+    const LibraryState state{!m_library.entries().isEmpty(), m_library.isLoading(), m_library.loadProgress(),
+                             m_library.waitUntil(), m_library.error()};
+    m_text = libraryPlateText(state, m_clock.now());
+    setToolTip(m_text ? m_text->text : QString());
+    setVisible(m_text.has_value());
+    place();
+    update();
+}
+
+void LibraryStatePlate::place()
+{
+    if (!m_text)
+        return;
+    const QWidget *scene = parentWidget();
+    const bool retry = m_text->offersRetry;
+    m_retry->setVisible(retry);
+    const QSize button = m_retry->sizeHint();
+    const int room = std::max(0, std::min(widest, scene->width() - 2 * sideMargin));
+    const int extra = 2 * paddingX + (retry ? buttonGap + button.width() - paddingX + buttonInset : 0);
+    const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text->text)));
+    const int width = std::min(room, textWidth + extra);
+    const int height = retry ? button.height() + 2 * buttonInset : plainHeight;
+    setGeometry((scene->width() - width) / 2, top, width, height);
+    m_retry->setGeometry(width - buttonInset - button.width(), buttonInset, button.width(), button.height());
+}
+
+QString LibraryStatePlate::elidedText() const
+{
+    if (!m_text)
+        return {};
+    const int right = m_text->offersRetry ? m_retry->x() - buttonGap : width() - paddingX;
+    return QFontMetricsF(font()).elidedText(m_text->text, Qt::ElideRight, std::max(0, right - paddingX));
+}
+
+bool LibraryStatePlate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LibraryStatePlate::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = box.height() / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    p.fillPath(shape, panel::glass());
+    p.strokePath(shape, QPen(panel::hairline(), 1));
+    p.setFont(font());
+    p.setPen(panel::bright());
+    const int right = m_text && m_text->offersRetry ? m_retry->x() - buttonGap : width() - paddingX;
+    p.drawText(QRectF(paddingX, 0, std::max(0, right - paddingX), height()), Qt::AlignVCenter | Qt::AlignLeft,
+               elidedText());
+}
+
+} // namespace velloran

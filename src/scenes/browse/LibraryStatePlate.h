@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "scenes/browse/LibraryPlateText.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace velloran {
+
+class LibraryAccess;
+class PillButton;
+
+// The library's state on a glass plate at the top centre of a browsing scene: a first load's
+// progress, a wait Spotify asked for, or a failed refresh with "Try again" (the saved records
+// stay in view behind it). Hidden when there is nothing to say. It places itself in its
+// parent and follows the parent's size.
+class LibraryStatePlate : public QWidget {
+    Q_OBJECT
+
+public:
+    // The plate's top, below the row of the rooms' controls so that it never meets them.
+    static constexpr int top = 44;
+
+    LibraryStatePlate(LibraryAccess &library, Clock &clock, QWidget *parent);
+
+    const std::optional<PlateText> &shown() const { return m_text; }
+    PillButton *retryButton() const { return m_retry; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+    void place();
+    QString elidedText() const;
+
+    LibraryAccess &m_library;
+    Clock &m_clock;
+    PillButton *m_retry;
+    std::optional<PlateText> m_text;
+};
+
+} // namespace velloran
