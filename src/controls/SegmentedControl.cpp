@@ -187,13 +187,9 @@ QSize SegmentedControl::sizeHint() const
 
 void SegmentedControl::choose(qsizetype index)
 {
-    if (index < 0 || index >= m_options.size())
+    // The group is exclusive: pressing the chosen segment again leaves it checked.
+    if (index < 0 || index >= m_options.size() || index == m_selected)
         return;
-    if (index == m_selected) {
-        // The group unchecks nothing, but a press must not leave the segment unlit.
-        m_group->button(int(index))->setChecked(true);
-        return;
-    }
     setSelectedIndex(index);
     Q_EMIT indexChosen(index);
     Q_EMIT selectionChanged(m_options.at(index).value);
