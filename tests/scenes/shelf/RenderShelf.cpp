@@ -36,6 +36,18 @@ void waitFor(int ms, const std::function<bool()> &done = {})
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Lets the pull-out of a record just pulled run its course on the clock, and its covers arrive.
+void runPullOut(ShelfView &view, ManualClock &clock)
+{
+    for (int i = 0; i < 150; ++i) {
+        clock.advanceSeconds(1.0 / 60);
+        if (view.pullOut())
+            view.pullOut()->advanceFrame();
+    }
+    clock.settle();
+    waitFor(1500);
+}
+
 // Every drawing of the tool, into `folder`.
 int renderAll(const QString &folder)
 {
@@ -138,13 +150,7 @@ int renderAll(const QString &folder)
         view.settle();
 
         view.pull(view.lists().featured.at(0));
-        for (int i = 0; i < 150; ++i) {
-            clock.advanceSeconds(1.0 / 60);
-            if (view.pullOut())
-                view.pullOut()->advanceFrame();
-        }
-        clock.settle();
-        waitFor(1500);
+        runPullOut(view, clock);
         save(u"pull-out"_s);
     }
     // A first load with nothing saved.
@@ -165,13 +171,7 @@ int renderAll(const QString &folder)
         const ShelfEntry refused = entries.at(entries.size() - 1);
         library.failRecord(refused.item, u"Spotify only lets this app read playlists you own or collaborate on."_s);
         view.pull(refused);
-        for (int i = 0; i < 150; ++i) {
-            clock.advanceSeconds(1.0 / 60);
-            if (view.pullOut())
-                view.pullOut()->advanceFrame();
-        }
-        clock.settle();
-        waitFor(1500);
+        runPullOut(view, clock);
         const QString pulled = u"%1/shelf-pull-out-refused-%2x%3@1x.png"_s.arg(folder).arg(size.width()).arg(size.height());
         if (!drawShelfView(view, 1.0).save(pulled))
             ok = false;
