@@ -79,12 +79,16 @@ void LibraryStatePlate::place()
     m_retry->setGeometry(width - buttonInset - button.width(), buttonInset, button.width(), button.height());
 }
 
+int LibraryStatePlate::textRight() const
+{
+    return m_text && m_text->offersRetry ? m_retry->x() - buttonGap : width() - paddingX;
+}
+
 QString LibraryStatePlate::elidedText() const
 {
     if (!m_text)
         return {};
-    const int right = m_text->offersRetry ? m_retry->x() - buttonGap : width() - paddingX;
-    return QFontMetricsF(font()).elidedText(m_text->text, Qt::ElideRight, std::max(0, right - paddingX));
+    return QFontMetricsF(font()).elidedText(m_text->text, Qt::ElideRight, std::max(0, textRight() - paddingX));
 }
 
 bool LibraryStatePlate::eventFilter(QObject *watched, QEvent *event)
@@ -106,8 +110,7 @@ void LibraryStatePlate::paintEvent(QPaintEvent *)
     p.strokePath(shape, QPen(panel::hairline(), 1));
     p.setFont(font());
     p.setPen(panel::bright());
-    const int right = m_text && m_text->offersRetry ? m_retry->x() - buttonGap : width() - paddingX;
-    p.drawText(QRectF(paddingX, 0, std::max(0, right - paddingX), height()), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRectF(paddingX, 0, std::max(0, textRight() - paddingX), height()), Qt::AlignVCenter | Qt::AlignLeft,
                elidedText());
 }
 

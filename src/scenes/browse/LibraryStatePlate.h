@@ -35,6 +35,8 @@ protected:
 private:
     void follow();
     void place();
+    // Where the text may end: before "Try again" when it shows, else at the padding.
+    int textRight() const;
     QString elidedText() const;
 
     LibraryAccess &m_library;
