@@ -16,8 +16,9 @@ namespace velloran {
 
 namespace {
 
-// A segment as a button: it takes focus and is named by its title, and leaves its look and
-// its pointer to the control.
+// A segment as a button, named by its title, checked when chosen; it leaves its look and its
+// pointer to the control. It takes no focus yet: nothing draws a focus ring on a segment, and
+// an unseen focus would take the scene's keys.
 class SegmentButton final : public QAbstractButton {
 public:
     SegmentButton(const QString &title, QWidget *parent)
@@ -25,7 +26,7 @@ public:
     {
         setText(title);
         setCheckable(true);
-        setFocusPolicy(Qt::TabFocus);
+        setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -131,7 +132,7 @@ SegmentedControl::SegmentedControl(SegmentLook look, QList<Option> options, QWid
         auto *button = new SegmentButton(m_options.at(i).title, this);
         m_group->addButton(button, int(i));
     }
-    // Keys reach a segment through its button: Space on a focused segment chooses it.
+    // A click on a segment's button (as assistive technology presses it) chooses it.
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { choose(id); });
     m_geometry = layoutFor(m_look, titles());
     if (!m_options.isEmpty())

@@ -49,8 +49,8 @@ struct SegmentLook {
 };
 
 // A row of mutually exclusive segments on a plate. Each segment is a checkable button of one
-// exclusive group, so it takes focus and is known to assistive technology by its title; the
-// control paints the plate and every segment, and a press anywhere on a segment chooses it.
+// exclusive group, known to assistive technology by its title and checked state; the control
+// paints the plate and every segment, and a press anywhere on a segment chooses it.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 
