@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace velloran {
+
+// The one look of keyboard focus in every room: a ring in the warm light of the room's lamp,
+// with a dark edge inside it so that it reads on pale covers as well as on dark wood.
+struct FocusRing {
+    static QColor light() { return {255, 214, 160, 235}; }
+    static QColor edge() { return {20, 12, 6, 150}; }
+    // How far outside the shape the ring's centre line runs, in logical pixels.
+    static constexpr qreal gap = 3.0;
+    static constexpr qreal width = 2.0;
+
+    // Draws the ring around `shape`, which is in the painter's current coordinates.
+    static void paint(QPainter &painter, const QPainterPath &shape);
+    static void paint(QPainter &painter, const QRectF &rect, qreal radius);
+    // The area the ring may touch around `rect`, for repainting only what changes.
+    static QRectF bounds(const QRectF &rect) { return rect.adjusted(-margin(), -margin(), margin(), margin()); }
+    static constexpr qreal margin() { return gap + width + 1.0; }
+};
+
+} // namespace velloran
