@@ -8,6 +8,7 @@
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
 #include "scenes/crate/CrateDrawing.h"
+#include "scenes/crate/CratePlace.h"
 #include "scenes/crate/ScrollWheel.h"
 #include "model/LibraryAccess.h"
 
@@ -82,7 +83,7 @@ CratesView::CratesView(Services services, QWidget *parent)
     new LibraryStatePlate(m_library, m_clock, this);
     connect(&m_library, &LibraryAccess::entriesChanged, this, [this] { rebuild(); });
     m_geometry = crate::CrateGeometry::fit(size());
-    rebuild(1);
+    rebuild();
 }
 
 CratesView::~CratesView() = default;
@@ -91,21 +92,30 @@ CratesView::~CratesView() = default;
 
 void CratesView::rebuild(std::optional<qsizetype> resetTo)
 {
-    const std::optional<QString> was = m_current >= 0 && m_current < m_items.size()
-        ? std::optional(m_items[m_current].identity())
-        : std::nullopt;
+    const std::optional<CrateItem> was
+        = m_current >= 0 && m_current < m_items.size() ? std::optional(m_items[m_current]) : std::nullopt;
     m_items = crate::crateItems(m_library.entries(), m_kind);
     qsizetype current = resetTo.value_or(m_current);
-    if (!resetTo && was) {
-        // The same card stays current when the library changes around it.
-        const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
-                                        [&](const CrateItem &item) { return item.identity() == *was; });
-        if (found != m_items.cend())
-            current = found - m_items.cbegin();
+    if (!resetTo) {
+        // The same card stays current when the library changes around it; a crate that had
+        // none (new, or empty until now) opens where the last one was left.
+        if (was)
+            current = crate::keptCurrent(m_items, *was);
+        else if (const std::optional<qsizetype> stored = indexOf(crate::storedPlace(m_settings)))
+            current = *stored;
     }
     current = crate::currentOnAppearing(m_items.size(), current);
     m_current = -1;
     setCurrent(current, false);
+}
+
+std::optional<qsizetype> CratesView::indexOf(const std::optional<LibraryItem> &item) const
+{
+    if (item)
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            if (!m_items[i].isDivider() && m_items[i].entry.item == *item)
+                return i;
+    return std::nullopt;
 }
 
 void CratesView::setCurrent(qsizetype index, bool animate)
@@ -127,6 +137,8 @@ void CratesView::setCurrent(qsizetype index, bool animate)
         m_progress.snapTo(1);
     }
     m_current = index;
+    if (m_current >= 0 && m_current < m_items.size() && !m_items[m_current].isDivider())
+        crate::storePlace(m_settings, m_items[m_current].entry.item);
     syncLoaders();
     updateCaption();
     // The cards and the front board's counter; the caption asks for its own row.
@@ -139,6 +151,17 @@ void CratesView::go(qsizetype index)
     if (m_items.isEmpty())
         return;
     setCurrent(crate::goTo(m_items, m_current, index), true);
+}
+
+bool CratesView::makeCurrent(const QString &recordId)
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (!m_items[i].isDivider() && m_items[i].entry.item.id == recordId) {
+            setCurrent(i, true);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CratesView::showItem(qsizetype index)
@@ -449,6 +472,12 @@ void CratesView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Up:
         go(m_current - 1);
+        break;
+    case Qt::Key_PageDown:
+        go(crate::sectionStep(m_items, m_current, 1));
+        break;
+    case Qt::Key_PageUp:
+        go(crate::sectionStep(m_items, m_current, -1));
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

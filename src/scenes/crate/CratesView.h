@@ -35,8 +35,9 @@ class ScrollWheel;
 
 // The crate: the records of the library upright as cards, one behind the other, with
 // alphabetical dividers between the sections. One card is current; the arrow keys, the
-// scroll wheel, a drag or a click flip through them, and Return or a click on the current
-// card pulls its record out, over the crate.
+// scroll wheel, a drag or a click flip through them, Page Up and Page Down go from letter to
+// letter, and Return or a click on the current card pulls its record out, over the crate.
+// The current record is kept in the settings, so a new crate opens where the last was left.
 class CratesView : public QWidget {
     Q_OBJECT
 
@@ -62,6 +63,9 @@ public:
 
     // Goes to an item by the crate's rule (dividers are skipped in the direction of travel).
     void go(qsizetype index);
+    // Goes to the card of the record with this Spotify id; false when it is not in the crate
+    // (not in the library, or not of the kind shown).
+    bool makeCurrent(const QString &recordId);
     // Makes an item current as it is, divider or not, without animating.
     void showItem(qsizetype index);
     void setKind(ShelfKind kind);
@@ -105,6 +109,7 @@ protected:
 private:
     void rebuild(std::optional<qsizetype> resetTo = std::nullopt);
     void setCurrent(qsizetype index, bool animate);
+    std::optional<qsizetype> indexOf(const std::optional<LibraryItem> &item) const;
     void syncLoaders();
     void layoutOverlays();
     void updateCaption();
