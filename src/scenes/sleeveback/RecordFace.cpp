@@ -4,6 +4,7 @@
 #include "controls/PillButton.h"
 #include "controls/RowButton.h"
 #include "controls/SegmentedControl.h"
+#include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/FlowRow.h"
@@ -12,12 +13,16 @@
 #include "scenes/sleeveback/SleeveBackParts.h"
 #include "scenes/sleeveback/SleeveBackRules.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace velloran {
 
@@ -33,7 +38,8 @@ QFont tracked(const QString &family, double size, double tracking, int weight = 
     return font;
 }
 
-// "‹ RECORDS": the way from the record to the chooser.
+// "‹ RECORDS": the way from the record to the chooser. Return and Space press it; its focus
+// ring is drawn by the face around it, as it has no room for one inside.
 class BackLink : public QAbstractButton {
 public:
     BackLink(const QString &title, QWidget *parent)
@@ -47,13 +53,17 @@ public:
     {
         return {int(QFontMetricsF(font()).horizontalAdvance(text())) + 16, 22};
     }
+    // The keyboard brought the focus here.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    // Called when the ring shows or goes.
+    std::function<void()> ringChanged;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = isDown() ? panel::bright() : underMouse() ? panel::bright() : panel::dim();
+        const QColor ink = isDown() ? panel::bright() : underMouse() || showsFocusRing() ? panel::bright() : panel::dim();
         p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const double mid = height() / 2.0;
         QPainterPath chevron;
@@ -74,6 +84,33 @@ protected:
         update();
         QAbstractButton::leaveEvent(event);
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason;
+        if (ringChanged)
+            ringChanged();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        if (ringChanged)
+            ringChanged();
+    }
+
+private:
+    bool m_keyboardFocus = false;
 };
 
 // The heading and track rows of one side.
@@ -135,6 +172,8 @@ QWidget *pillRow(const QList<Pill> &pills, Turntable &turntable, QWidget *parent
     QPointer<Turntable> deck(&turntable);
     for (const Pill &pill : pills) {
         auto *button = new PillButton(pill.title, pill.primary, row);
+        // Named for the keyboard to find it again when the face is made anew.
+        button->setObjectName(u"pill-"_s + pill.title);
         flow->addWidget(button);
         QObject::connect(button, &QAbstractButton::clicked, row, [deck, pill] {
             if (!deck)
@@ -175,6 +214,8 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *records = new BackLink(u"RECORDS"_s, titles);
+    m_records = records;
+    records->ringChanged = [this] { update(); };
     records->setObjectName(u"records"_s);
     records->setToolTip(u"Your records"_s);
     connect(records, &QAbstractButton::clicked, this, &RecordFace::chooserRequested);
@@ -241,6 +282,15 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     line->addWidget(choice);
     layout->addWidget(ending);
     layout->addStretch(1);
+}
+
+void RecordFace::paintEvent(QPaintEvent *)
+{
+    const auto *records = static_cast<const BackLink *>(m_records);
+    if (!records->showsFocusRing())
+        return;
+    QPainter p(this);
+    FocusRing::paint(p, QRectF(records->mapTo(this, QPoint(0, 0)), records->size()), 4);
 }
 
 } // namespace velloran

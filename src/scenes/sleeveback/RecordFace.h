@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
+class QAbstractButton;
 
 namespace velloran {
 
@@ -22,6 +22,12 @@ Q_SIGNALS:
     void chooserRequested();
     void pinToggled();
     void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QAbstractButton *m_records = nullptr;
 };
 
 } // namespace velloran

@@ -8,6 +8,7 @@
 #include "scenes/sleeveback/RecordChooser.h"
 #include "scenes/sleeveback/RecordFace.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -42,6 +43,8 @@ SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *pa
     outer->setContentsMargins(1, 1, 1, 1);
     outer->addWidget(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The keyboard goes to the controls inside, never to the scroll area itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,6 +135,11 @@ void SleeveBack::rebuildNow()
     }
     m_stale = false;
     const int scrolled = m_scroll->verticalScrollBar()->value();
+    // The face is made anew; the keyboard stays on the control of the same name, or on the
+    // first one of the face when that is gone.
+    const QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused);
+    const QString focusedName = hadFocus ? focused->objectName() : QString();
     QWidget *content;
     if (face() == sleeveback::Face::chooser) {
         auto *chooser = new RecordChooser(m_turntable, m_library, m_store, m_pinned);
@@ -154,6 +162,29 @@ void SleeveBack::rebuildNow()
     content->setAutoFillBackground(false);
     if (sameFace)
         m_scroll->verticalScrollBar()->setValue(scrolled);
+    if (hadFocus) {
+        QWidget *again = focusedName.isEmpty() ? nullptr : content->findChild<QWidget *>(focusedName);
+        if (again && again->focusPolicy() & Qt::TabFocus)
+            again->setFocus(Qt::TabFocusReason);
+        else
+            focusFirst();
+    }
+}
+
+void SleeveBack::focusFirst()
+{
+    QWidget *content = m_scroll->widget();
+    if (!content)
+        return;
+    // The first control in the order Tab visits them.
+    for (QWidget *next = content->nextInFocusChain(); next != content && content->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && !next->isHidden()) {
+            next->setFocus(Qt::TabFocusReason);
+            m_scroll->ensureWidgetVisible(next);
+            return;
+        }
+    }
 }
 
 QCoro::Task<> SleeveBack::pick(ShelfEntry entry)

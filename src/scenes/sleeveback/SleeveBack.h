@@ -41,6 +41,8 @@ public:
     void escape();
     // Builds the face again from the models at once (normally done after the current event).
     void rebuildNow();
+    // Gives the keyboard to the first control of the face shown.
+    void focusFirst();
     // Picks a record in the chooser, as a click on its row does.
     QCoro::Task<> pick(ShelfEntry entry);
 

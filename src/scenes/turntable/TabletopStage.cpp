@@ -3,11 +3,14 @@
 #include "model/LibraryAccess.h"
 #include "paint/TimingCurves.h"
 #include "playback/DeckChanges.h"
+#include "paint/FocusRing.h"
 #include "playback/Turntable.h"
 #include "scenes/deck/DeckGeometry.h"
 #include "scenes/deck/DeckTargets.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -34,6 +37,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     , m_pile(library, turntable, store)
     , m_sleeveArt(700, store)
     , m_gestures(new StageGestures(*this, turntable, m_pile, m_fit, m_motion))
+    , m_keys(new StageKeys(this, turntable, m_motion))
     , m_sleeveTween(Turntable::sleeveAwaySeconds, timing::easeInOut(), 1)
     , m_powerLamp(0.3, timing::easeInOut(), turntable.power() ? 1 : 0)
     , m_targetLight(0.3, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
@@ -42,6 +46,8 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab only: a click on the table leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 
     // Any change of the deck or of what plays may start motion; the frame loop then runs
     // until everything is at rest again.
@@ -71,6 +77,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     });
     connect(&m_sleeveArt, &CoverArt::changed, this, qOverload<>(&QWidget::update));
     connect(m_gestures, &StageGestures::tapped, this, &TabletopStage::tapped);
+    connect(m_keys, &StageKeys::ringChanged, this, &TabletopStage::refreshFocusRing);
 
     m_sleeveTo = m_sleeveFrom
         = SleeveLook::of(m_turntable.sleeveAway(), m_turntable.sleeveArriving(), m_turntable.sleeveEmpty());
@@ -164,6 +171,12 @@ void TabletopStage::advanceFrame()
         for (const QRectF &area : m_drawings.deck().live.changedAreas(*m_shown, live, m_drawings.spriteRatio(devicePixelRatioF())))
             m_lastDamage += m_fit.toWindow(area).toAlignedRect().adjusted(-1, -1, 1, 1);
         m_lastDamage &= rect();
+    }
+    // The ring follows the arm it goes around.
+    if (const QRect ring = focusRingArea(); ring != m_ringArea) {
+        m_lastDamage += m_ringArea;
+        m_lastDamage += ring;
+        m_ringArea = ring;
     }
     if (!m_lastDamage.isEmpty())
         update(m_lastDamage);
@@ -329,6 +342,33 @@ void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *expo
     painter.setTransform(m_fit.transform());
     m_drawings.deck().live.paint(painter, state, sprites, exposed);
     painter.restore();
+    paintFocusRing(painter);
+}
+
+QRect TabletopStage::focusRingArea() const
+{
+    if (!m_keys->showsRing())
+        return {};
+    const QPainterPath shape = m_fit.transform().map(m_keys->shape(m_keys->focused()));
+    return FocusRing::bounds(shape.boundingRect()).toAlignedRect();
+}
+
+void TabletopStage::refreshFocusRing()
+{
+    const QRect ring = focusRingArea();
+    if (ring == m_ringArea)
+        return;
+    update(m_ringArea);
+    update(ring);
+    m_ringArea = ring;
+}
+
+void TabletopStage::paintFocusRing(QPainter &painter)
+{
+    if (!m_keys->showsRing())
+        return;
+    // Drawn in window points, so the ring is as wide on a small stage as anywhere else.
+    FocusRing::paint(painter, m_fit.transform().map(m_keys->shape(m_keys->focused())));
 }
 
 void TabletopStage::paintEvent(QPaintEvent *event)
@@ -345,6 +385,7 @@ void TabletopStage::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
+    m_keys->setShowsRing(false);
     m_gestures->press(event);
 }
 
@@ -372,6 +413,31 @@ void TabletopStage::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     m_gestures->leave();
+}
+
+void TabletopStage::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_keys->keyPress(event))
+        QWidget::keyPressEvent(event);
+}
+
+void TabletopStage::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keys->enter(event->reason());
+}
+
+void TabletopStage::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_keys->leave();
+}
+
+bool TabletopStage::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_keys->moveFocus(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool TabletopStage::event(QEvent *event)

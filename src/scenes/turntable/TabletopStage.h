@@ -10,6 +10,7 @@
 #include "scenes/turntable/StageDrawings.h"
 #include "scenes/turntable/StageFit.h"
 #include "scenes/turntable/StageGestures.h"
+#include "scenes/turntable/StageKeys.h"
 #include "scenes/turntable/StagePoses.h"
 #include "scenes/vinyl/CoverArt.h"
 
@@ -70,6 +71,10 @@ public:
     // The control at a stage point, topmost first.
     std::optional<Control> controlAt(QPointF stagePoint) const { return m_gestures->controlAt(stagePoint); }
     static QString toolTip(Control control) { return StageGestures::toolTip(control); }
+    // The deck's controls as focus stops, and their keys.
+    StageKeys &keys() const { return *m_keys; }
+    // Where the focus ring lies now, in widget points; empty while it is not shown.
+    QRect focusRingArea() const;
 
 Q_SIGNALS:
     // A tap anywhere on the table, alongside whatever the tap does there.
@@ -84,6 +89,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private Q_SLOTS:
     void wakeFromModel();
@@ -97,6 +106,9 @@ private:
     void takePreparedDrawings(bool wait);
     // Has the drawings a resized window wants made on a worker thread, if those held do not suit it.
     void followSize();
+    // Asks to repaint where the focus ring was and is, if it moved.
+    void refreshFocusRing();
+    void paintFocusRing(QPainter &painter);
 
     void paintDisc(QPainter &painter, const StageDiscPose &pose, double t, qreal dpr);
     std::optional<SleeveLook> sleeveLook(double t) const;
@@ -121,6 +133,8 @@ private:
     CoverArt m_sleeveArt;
     StageDrawings m_drawings{m_fit, m_pile, m_sleeveArt};
     StageGestures *m_gestures;
+    StageKeys *m_keys;
+    QRect m_ringArea;
 
     // Animated looks.
     Tween m_sleeveTween;
