@@ -10,6 +10,12 @@
 
 namespace velloran {
 
+double PitchFaderDrag::stepped(double pitch, int tenths)
+{
+    const double moved = double(std::lround(pitch * 10) + tenths) / 10;
+    return std::clamp(moved, -range, range);
+}
+
 double PitchFaderDrag::pitchFor(double start, double translationY)
 {
     const double raw = start + translationY / pointsPerPercent;

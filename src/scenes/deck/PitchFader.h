@@ -27,6 +27,9 @@ public:
 
     // A double-click returns to the centre.
     static double reset() { return 0.0; }
+    // The pitch moved by keys: `tenths` of a percent from `pitch`, on the tenths, within the
+    // range (no detent, so a step off the centre is never pulled back to it).
+    static double stepped(double pitch, int tenths);
 
     // The pitch a drag from `start` by `translationY` points gives.
     static double pitchFor(double start, double translationY);

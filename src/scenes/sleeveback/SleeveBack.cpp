@@ -1,172 +1,23 @@
 #include "scenes/sleeveback/SleeveBack.h"
 
-#include "artwork/ArtworkImage.h"
-#include "artwork/CoverPainting.h"
-#include "controls/GlassIconButton.h"
-#include "controls/PillButton.h"
-#include "controls/RowButton.h"
-#include "controls/SegmentedControl.h"
 #include "core/ConnectEach.h"
 #include "model/LibraryAccess.h"
-#include "paint/Fonts.h"
 #include "playback/DeckChanges.h"
 #include "playback/Turntable.h"
-#include "scenes/sleeveback/FlowRow.h"
 #include "scenes/sleeveback/PanelColours.h"
-#include "scenes/sleeveback/SleeveBackParts.h"
+#include "scenes/sleeveback/RecordChooser.h"
+#include "scenes/sleeveback/RecordFace.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velloran {
-
-using namespace Qt::StringLiterals;
-using sleeveback::Pill;
-
-namespace {
-
-QFont tracked(const QString &family, double size, double tracking, int weight = QFont::Normal)
-{
-    QFont font = fonts::font(family, size, weight);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    return font;
-}
-
-// "‹ RECORDS": the way from the record to the chooser.
-class BackLink : public QAbstractButton {
-public:
-    BackLink(const QString &title, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(title);
-        setFont(tracked(fonts::mono(), 11, 1.54, QFont::Medium));
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override
-    {
-        return {int(QFontMetricsF(font()).horizontalAdvance(text())) + 16, 22};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = isDown() ? panel::bright() : underMouse() ? panel::bright() : panel::dim();
-        p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const double mid = height() / 2.0;
-        QPainterPath chevron;
-        chevron.moveTo(5, mid - 4);
-        chevron.lineTo(1.5, mid);
-        chevron.lineTo(5, mid + 4);
-        p.drawPath(chevron);
-        p.setFont(font());
-        p.drawText(QRectF(12, 0, width() - 12, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    }
-    void enterEvent(QEnterEvent *event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-};
-
-// The heading and track rows of one side.
-class SideList : public QWidget {
-public:
-    SideList(const Record &record, const Side &side, Turntable &turntable, QWidget *parent)
-        : QWidget(parent)
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(2);
-        auto *heading = new QHBoxLayout;
-        heading->setContentsMargins(8, 0, 8, 4);
-        heading->addWidget(panelLabel(sleeveback::sideHeading(side), tracked(fonts::mono(), 11, 1.54, QFont::Medium),
-                                      panel::dim(), this));
-        heading->addStretch(1);
-        heading->addWidget(panelLabel(durationText(side.durationMs), fonts::font(fonts::mono(), 11), panel::faint(), this));
-        column->addLayout(heading);
-
-        const PlaybackController &controller = turntable.controller();
-        for (qint64 i = 0; i < side.tracks.size(); ++i) {
-            const Track &track = side.tracks[i];
-            const bool current = sleeveback::isCurrentTrack(controller, record.id, side.index, i);
-            auto *row = new RowButton(current, this);
-            row->setObjectName(u"track-%1-%2"_s.arg(side.index).arg(i));
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(8, 6, 8, 6);
-            line->setSpacing(6);
-            QLabel *number = panelLabel(QString::number(i + 1), fonts::font(fonts::mono(), 11),
-                                        current ? panel::ember() : panel::faint(), row);
-            number->setFixedWidth(24);
-            line->addWidget(number, 0, Qt::AlignTop);
-            auto *texts = new QVBoxLayout;
-            texts->setSpacing(1);
-            QLabel *title = panelLabel(track.title, fonts::font(fonts::sans(), 13.5, current ? QFont::Medium : QFont::Normal),
-                                       panel::bright(), row);
-            title->setWordWrap(true);
-            texts->addWidget(title);
-            if (record.kind == Record::Kind::playlist && !track.artist.isEmpty())
-                texts->addWidget(panelLabel(track.artist, fonts::font(fonts::sans(), 11.5), panel::dim(), row));
-            line->addLayout(texts, 1);
-            line->addWidget(panelLabel(durationText(track.durationMs), fonts::font(fonts::mono(), 11), panel::dim(), row),
-                            0, Qt::AlignTop);
-            const qint64 sideIndex = side.index;
-            QPointer<Turntable> deck(&turntable);
-            connect(row, &QAbstractButton::clicked, row, [deck, sideIndex, i] {
-                if (deck)
-                    deck->play(sideIndex, false, i);
-            });
-            column->addWidget(row);
-        }
-    }
-};
-
-QWidget *pillRow(const QList<Pill> &pills, Turntable &turntable, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *flow = new FlowRowLayout(8, row);
-    QPointer<Turntable> deck(&turntable);
-    for (const Pill &pill : pills) {
-        auto *button = new PillButton(pill.title, pill.primary, row);
-        flow->addWidget(button);
-        QObject::connect(button, &QAbstractButton::clicked, row, [deck, pill] {
-            if (!deck)
-                return;
-            switch (pill.action) {
-            case Pill::Action::liftNeedle:
-                if (deck->controller().isActive())
-                    deck->controller().pause();
-                break;
-            case Pill::Action::putItOn:
-                deck->play(0, true, 0);
-                break;
-            case Pill::Action::flip:
-                deck->play(pill.side, false, 0);
-                break;
-            case Pill::Action::backInSleeve:
-                deck->putAway();
-                break;
-            }
-        });
-    }
-    return row;
-}
-
-} // namespace
 
 SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *parent, ArtworkStore *store,
                        bool startsOpen)
@@ -192,6 +43,8 @@ SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *pa
     outer->setContentsMargins(1, 1, 1, 1);
     outer->addWidget(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The keyboard goes to the controls inside, never to the scroll area itself.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -282,16 +135,26 @@ void SleeveBack::rebuildNow()
     }
     m_stale = false;
     const int scrolled = m_scroll->verticalScrollBar()->value();
-    auto *content = new QWidget;
-    content->setObjectName(face() == sleeveback::Face::chooser ? u"chooser"_s : u"record-face"_s);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(20, 18, 16, 22);
-    layout->setSpacing(16);
-    if (face() == sleeveback::Face::chooser)
-        buildChooser(layout);
-    else
-        buildRecordFace(layout);
-    layout->addStretch(1);
+    // The face is made anew; the keyboard stays on the control of the same name, or on the
+    // first one of the face when that is gone.
+    const QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused);
+    const QString focusedName = hadFocus ? focused->objectName() : QString();
+    QWidget *content;
+    if (face() == sleeveback::Face::chooser) {
+        auto *chooser = new RecordChooser(m_turntable, m_library, m_store, m_pinned);
+        connect(chooser, &RecordChooser::picked, this, [this](const ShelfEntry &entry) { pick(entry); });
+        connect(chooser, &RecordChooser::recordRequested, this, [this] { setShowingLibrary(false); });
+        connect(chooser, &RecordChooser::pinToggled, this, [this] { setPinned(!m_pinned); });
+        connect(chooser, &RecordChooser::closeRequested, this, &SleeveBack::closeRequested);
+        content = chooser;
+    } else {
+        auto *record = new RecordFace(m_turntable, m_pinned);
+        connect(record, &RecordFace::chooserRequested, this, [this] { setShowingLibrary(true); });
+        connect(record, &RecordFace::pinToggled, this, [this] { setPinned(!m_pinned); });
+        connect(record, &RecordFace::closeRequested, this, &SleeveBack::closeRequested);
+        content = record;
+    }
     const bool sameFace = m_scroll->widget() && m_scroll->widget()->objectName() == content->objectName();
     delete m_scroll->takeWidget();
     m_scroll->setWidget(content);
@@ -299,188 +162,29 @@ void SleeveBack::rebuildNow()
     content->setAutoFillBackground(false);
     if (sameFace)
         m_scroll->verticalScrollBar()->setValue(scrolled);
+    if (hadFocus) {
+        QWidget *again = focusedName.isEmpty() ? nullptr : content->findChild<QWidget *>(focusedName);
+        if (again && again->focusPolicy() & Qt::TabFocus)
+            again->setFocus(Qt::TabFocusReason);
+        else
+            focusFirst();
+    }
 }
 
-void SleeveBack::addHeaderButtons(QList<QWidget *> &buttons)
+void SleeveBack::focusFirst()
 {
-    auto *pin = new GlassIconButton(m_pinned ? GlassIconButton::Icon::pinFill : GlassIconButton::Icon::pin, m_pinned,
-                                    m_pinned ? u"Let the drawer close"_s : u"Keep the drawer open"_s);
-    pin->setObjectName(u"pin"_s);
-    connect(pin, &QAbstractButton::clicked, this, [this] { setPinned(!m_pinned); });
-    auto *hide = new GlassIconButton(GlassIconButton::Icon::chevronRight, false, u"Hide"_s);
-    hide->setObjectName(u"hide"_s);
-    connect(hide, &QAbstractButton::clicked, this, &SleeveBack::closeRequested);
-    buttons << pin << hide;
-}
-
-QWidget *SleeveBack::header(QWidget *titles, QList<QWidget *> buttons)
-{
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    titles->setParent(row);
-    line->addWidget(titles, 1, Qt::AlignTop);
-    auto *group = new QHBoxLayout;
-    group->setSpacing(6);
-    for (QWidget *button : buttons) {
-        button->setParent(row);
-        group->addWidget(button, 0, Qt::AlignTop);
-    }
-    line->addLayout(group);
-    line->setAlignment(group, Qt::AlignTop);
-    return row;
-}
-
-void SleeveBack::buildRecordFace(QVBoxLayout *layout)
-{
-    const Record &record = *m_turntable.record();
-
-    auto *titles = new QWidget;
-    auto *column = new QVBoxLayout(titles);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto *records = new BackLink(u"RECORDS"_s, titles);
-    records->setObjectName(u"records"_s);
-    records->setToolTip(u"Your records"_s);
-    connect(records, &QAbstractButton::clicked, this, [this] { setShowingLibrary(true); });
-    column->addWidget(records, 0, Qt::AlignLeft);
-    column->addSpacing(6);
-    auto *facts = new FractionLabel(sleeveback::factsLine(record, m_turntable.at45()), tracked(fonts::mono(), 11, 1.54),
-                                    panel::ember(), titles);
-    facts->setObjectName(u"facts"_s);
-    column->addWidget(facts);
-    QLabel *title = panelLabel(record.title, fonts::font(fonts::serif(), 38), panel::bright(), titles);
-    title->setObjectName(u"title"_s);
-    title->setWordWrap(true);
-    column->addWidget(title);
-    QLabel *artist = panelLabel(record.artist, fonts::font(fonts::sans(), 14), panel::dim(), titles);
-    artist->setWordWrap(true);
-    column->addWidget(artist);
-    QList<QWidget *> buttons;
-    addHeaderButtons(buttons);
-    layout->addWidget(header(titles, buttons));
-
-    QWidget *pills = pillRow(sleeveback::pills(m_turntable), m_turntable, nullptr);
-    pills->setObjectName(u"pills"_s);
-    layout->addWidget(pills);
-
-    if (const auto notice = sleeveback::sideOverNotice(record, m_turntable.sideOver())) {
-        auto *box = new Notice(notice->text, notice->button);
-        box->setObjectName(u"side-over"_s);
-        QPointer<Turntable> deck(&m_turntable);
-        const qint64 side = notice->side;
-        connect(box, &Notice::performed, box, [deck, side] {
-            if (deck)
-                deck->play(side, false, 0);
-        });
-        layout->addWidget(box);
-    }
-    if (const std::optional<QString> &error = m_controller.lastError()) {
-        auto *box = new Notice(*error, {});
-        box->setObjectName(u"error"_s);
-        layout->addWidget(box);
-    }
-
-    for (const Side &side : record.sides) {
-        auto *list = new SideList(record, side, m_turntable, nullptr);
-        list->setObjectName(u"side-%1"_s.arg(side.index));
-        layout->addWidget(list);
-    }
-
-    auto *ending = new QWidget;
-    auto *line = new QHBoxLayout(ending);
-    line->setContentsMargins(8, 4, 0, 0);
-    line->setSpacing(10);
-    line->addWidget(panelLabel(u"At the end of a side"_s, fonts::font(fonts::sans(), 13), panel::dim(), ending));
-    line->addStretch(1);
-    auto *choice = new SegmentedControl(SegmentLook::panel(), {{u"Stop"_s, u"stop"_s}, {u"Flip"_s, u"flip"_s}}, ending);
-    choice->setSelectedIndex(m_controller.autoFlip() ? 1 : 0);
-    choice->setObjectName(u"end-of-side"_s);
-    QPointer<PlaybackController> controller(&m_controller);
-    connect(choice, &SegmentedControl::indexChosen, choice, [controller](qsizetype index) {
-        if (controller)
-            controller->setAutoFlip(index == 1);
-    });
-    line->addWidget(choice);
-    layout->addWidget(ending);
-}
-
-void SleeveBack::buildChooser(QVBoxLayout *layout)
-{
-    auto *titles = new QWidget;
-    auto *column = new QVBoxLayout(titles);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(panelLabel(u"YOUR RECORDS"_s, tracked(fonts::mono(), 11, 1.54), panel::ember(), titles));
-    column->addWidget(panelLabel(u"Pick a record"_s, fonts::font(fonts::serif(), 32), panel::bright(), titles));
-
-    QList<QWidget *> buttons;
-    auto *reload = new GlassIconButton(GlassIconButton::Icon::reload, false, u"Reload your library"_s);
-    reload->setObjectName(u"reload"_s);
-    QPointer<LibraryAccess> library(&m_library);
-    connect(reload, &QAbstractButton::clicked, this, [library] {
-        if (library)
-            library->load();
-    });
-    buttons << reload;
-    if (m_turntable.record()) {
-        auto *back = new GlassIconButton(GlassIconButton::Icon::chevronLeft, false, u"Back to the sleeve"_s);
-        back->setObjectName(u"back"_s);
-        connect(back, &QAbstractButton::clicked, this, [this] { setShowingLibrary(false); });
-        buttons << back;
-    }
-    addHeaderButtons(buttons);
-    layout->addWidget(header(titles, buttons));
-
-    const QList<ShelfEntry> entries = m_library.entries();
-    if (m_library.isLoading() && entries.isEmpty()) {
-        auto *progress = new QProgressBar;
-        progress->setObjectName(u"progress"_s);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        progress->setFixedHeight(4);
-        progress->setStyleSheet(panel::progressStyle());
-        layout->addWidget(progress);
-    } else if (const std::optional<QString> error = m_library.error(); error && entries.isEmpty()) {
-        QLabel *text = panelLabel(*error, fonts::font(fonts::sans(), 13), panel::dim());
-        text->setObjectName(u"library-error"_s);
-        text->setWordWrap(true);
-        layout->addWidget(text);
-    }
-
-    auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
-    const std::optional<Record> &onDeck = m_turntable.record();
-    for (const ShelfEntry &entry : entries) {
-        auto *row = new RowButton(false, list);
-        row->setObjectName(u"entry-"_s + entry.id());
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(6, 6, 10, 6);
-        line->setSpacing(12);
-        auto *art = new ArtworkImage(entry.artworkURL, 160, cover::albumPlaceholder, row, m_store);
-        art->setFixedSize(40, 40);
-        art->setAttribute(Qt::WA_TransparentForMouseEvents);
-        line->addWidget(art);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        QLabel *title = panelLabel(entry.title, fonts::font(fonts::sans(), 13.5, QFont::Medium), panel::bright(), row);
-        texts->addWidget(title);
-        texts->addWidget(panelLabel(entry.artist, fonts::font(fonts::sans(), 12), panel::dim(), row));
-        line->addLayout(texts, 1);
-        if (onDeck && onDeck->id == entry.item.id) {
-            auto *dot = new QWidget(row);
-            dot->setObjectName(u"on-deck"_s);
-            dot->setFixedSize(6, 6);
-            dot->setStyleSheet(panel::onDeckDotStyle());
-            line->addWidget(dot, 0, Qt::AlignVCenter);
+    QWidget *content = m_scroll->widget();
+    if (!content)
+        return;
+    // The first control in the order Tab visits them.
+    for (QWidget *next = content->nextInFocusChain(); next != content && content->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && !next->isHidden()) {
+            next->setFocus(Qt::TabFocusReason);
+            m_scroll->ensureWidgetVisible(next);
+            return;
         }
-        connect(row, &QAbstractButton::clicked, this, [this, entry] { pick(entry); });
-        rows->addWidget(row);
     }
-    layout->addWidget(list);
 }
 
 QCoro::Task<> SleeveBack::pick(ShelfEntry entry)

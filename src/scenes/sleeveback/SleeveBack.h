@@ -8,7 +8,6 @@
 
 class QScrollArea;
 class QShortcut;
-class QVBoxLayout;
 
 namespace velloran {
 
@@ -17,9 +16,9 @@ class LibraryAccess;
 class PlaybackController;
 class Turntable;
 
-// The drawer's content: the printed back of the record on the deck (facts, title, the pills
-// that work the deck, notices, the track list of every side, the end-of-side setting), or the
-// chooser listing the whole library to put a record on the deck. Always in the dark scheme.
+// The drawer's content: the printed back of the record on the deck (`RecordFace`), or the
+// chooser listing the whole library to put a record on the deck (`RecordChooser`), in a
+// scroll area on the drawer's smoked glass. Always in the dark scheme.
 class SleeveBack : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool pinned READ isPinned WRITE setPinned NOTIFY pinnedChanged)
@@ -42,6 +41,8 @@ public:
     void escape();
     // Builds the face again from the models at once (normally done after the current event).
     void rebuildNow();
+    // Gives the keyboard to the first control of the face shown.
+    void focusFirst();
     // Picks a record in the chooser, as a click on its row does.
     QCoro::Task<> pick(ShelfEntry entry);
 
@@ -56,11 +57,6 @@ private Q_SLOTS:
     void scheduleRebuild();
 
 private:
-    QWidget *header(QWidget *titles, QList<QWidget *> buttons);
-    void addHeaderButtons(QList<QWidget *> &buttons);
-    void buildRecordFace(QVBoxLayout *layout);
-    void buildChooser(QVBoxLayout *layout);
-
     Turntable &m_turntable;
     PlaybackController &m_controller;
     LibraryAccess &m_library;

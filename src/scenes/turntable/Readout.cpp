@@ -2,12 +2,15 @@
 
 #include "artwork/ArtworkLoader.h"
 #include "artwork/CoverPainting.h"
+#include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "playback/DeckChanges.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/PanelColours.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -140,6 +143,7 @@ DrawerTab::DrawerTab(QWidget *parent, ArtworkStore *store)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     connect(m_loader, &ArtworkLoader::imageChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -208,6 +212,40 @@ void DrawerTab::paintEvent(QPaintEvent *)
     p.drawText(QRectF(-word.height() / 2, -word.width() / 2, word.height(), word.width()), Qt::AlignCenter,
                u"TRACKS"_s);
     p.restore();
+
+    if (showsFocusRing()) {
+        // Inside the tab's edge, running off the window's edge with the tab.
+        const double inset = FocusRing::margin();
+        FocusRing::paint(p, leftRounded(box.adjusted(inset, inset, 2 * inset, -inset), 12 - inset));
+    }
+}
+
+void DrawerTab::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        m_keyboardFocus = true;
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DrawerTab::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // A window coming back to the front leaves the ring as it was.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason;
+    update();
+}
+
+void DrawerTab::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void DrawerTab::mousePressEvent(QMouseEvent *event)

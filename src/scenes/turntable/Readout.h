@@ -49,7 +49,8 @@ private:
     QList<ReadoutRun> m_runs;
 };
 
-// The drawer's handle at the right edge: a grip, the record's artwork and "TRACKS".
+// The drawer's handle at the right edge: a grip, the record's artwork and "TRACKS". Reached by
+// Tab, pressed by Return or Space, with the focus ring inside its edge.
 class DrawerTab : public QWidget {
     Q_OBJECT
 
@@ -67,9 +68,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     class ArtworkLoader *m_loader;
+    bool m_keyboardFocus = false;
+
+public:
+    // The keyboard brought the focus here, so the ring shows.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 };
 
 } // namespace velloran

@@ -1,6 +1,7 @@
 #include "scenes/turntable/StagePoses.h"
 
 #include "scenes/deck/DeckGeometry.h"
+#include "scenes/deck/DeckMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,5 +74,32 @@ bool contains(QPointF p, double arm)
 }
 
 } // namespace armdrag
+
+namespace armkeys {
+
+double angleAt(double fraction)
+{
+    return armAngle(stage::grooveRadius(fraction));
+}
+
+std::optional<double> fractionAt(double arm)
+{
+    if (arm < angleAt(0) - 1e-6)
+        return std::nullopt;
+    const auto [x, y] = Turntable::stylusPosition(arm);
+    return stage::sideFraction(std::hypot(x - stage::platterCentre.x(), y - stage::platterCentre.y()));
+}
+
+double step(double arm, int by)
+{
+    const std::optional<double> fraction = fractionAt(arm);
+    const int from = fraction ? int(std::lround(*fraction * steps)) : (by > 0 ? -1 : 0);
+    const int to = from + by;
+    if (to < 0)
+        return DeckMotion::restAngle;
+    return angleAt(double(std::min(to, steps)) / steps);
+}
+
+} // namespace armkeys
 
 } // namespace velloran

@@ -77,4 +77,18 @@ QPolygonF area(double arm);
 bool contains(QPointF stagePoint, double arm);
 } // namespace armdrag
 
+// The tonearm moved by keys: over the grooves a sixtieth of the side at a time; the first
+// step in from outside the record goes to the lead-in, a step out past it back to the rest.
+namespace armkeys {
+inline constexpr int steps = 60;
+
+// The arm angle whose stylus lies `fraction` of the way through the side's grooves.
+double angleAt(double fraction);
+// How far through the side's grooves the stylus of an arm at `arm` degrees lies, or nothing
+// while it is outside the record (towards its rest); over the label it is at the end.
+std::optional<double> fractionAt(double arm);
+// The arm at `arm` moved by `by` steps, positive towards the label.
+double step(double arm, int by);
+} // namespace armkeys
+
 } // namespace velloran

@@ -1,20 +1,19 @@
 #include "scenes/turntable/TabletopStage.h"
 
 #include "model/LibraryAccess.h"
-#include "paint/DrawingThread.h"
-#include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
 #include "playback/DeckChanges.h"
+#include "paint/FocusRing.h"
 #include "playback/Turntable.h"
 #include "scenes/deck/DeckGeometry.h"
 #include "scenes/deck/DeckTargets.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QToolTip>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -22,29 +21,9 @@
 
 namespace velloran {
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr double flipPerspective = 1400;
-constexpr double nearShadowRadius = 4;
-constexpr double farShadowRadius = 14;
-constexpr double sleeveSide = 330;
-// Movement, in window points, that turns a press into a drag rather than a tap.
-constexpr double tapSlop = 4;
-
-// Stage drawings are rendered for the pixels they will cover on a stage scaled up, and at
-// the screen's own ratio (then drawn smaller) on a stage scaled down; steps of a quarter keep
-// a window being resized from rendering them anew at every step.
-qreal spritePixelRatio(qreal dpr, double scale)
-{
-    return std::max(dpr, std::ceil(dpr * scale * 4) / 4);
-}
-
-bool isCircle(TabletopStage::Control c)
-{
-    return c == TabletopStage::Control::power || c == TabletopStage::Control::targetLight;
-}
 
 } // namespace
 
@@ -57,6 +36,8 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     , m_clock(clock)
     , m_pile(library, turntable, store)
     , m_sleeveArt(700, store)
+    , m_gestures(new StageGestures(*this, turntable, m_pile, m_fit, m_motion))
+    , m_keys(new StageKeys(this, turntable, m_motion))
     , m_sleeveTween(Turntable::sleeveAwaySeconds, timing::easeInOut(), 1)
     , m_powerLamp(0.3, timing::easeInOut(), turntable.power() ? 1 : 0)
     , m_targetLight(0.3, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
@@ -65,6 +46,8 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab only: a click on the table leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 
     // Any change of the deck or of what plays may start motion; the frame loop then runs
     // until everything is at rest again.
@@ -89,10 +72,12 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
         m_targetGlow.setTarget(on ? 1 : 0, m_frames.now());
     });
     connect(&m_pile, &Pile::changed, this, [this] {
-        invalidateBack();
+        m_drawings.invalidateBack();
         wake();
     });
     connect(&m_sleeveArt, &CoverArt::changed, this, qOverload<>(&QWidget::update));
+    connect(m_gestures, &StageGestures::tapped, this, &TabletopStage::tapped);
+    connect(m_keys, &StageKeys::ringChanged, this, &TabletopStage::refreshFocusRing);
 
     m_sleeveTo = m_sleeveFrom
         = SleeveLook::of(m_turntable.sleeveAway(), m_turntable.sleeveArriving(), m_turntable.sleeveEmpty());
@@ -106,23 +91,10 @@ TabletopStage::~TabletopStage() = default;
 
 void TabletopStage::prepareDrawings(QSize windowSize, qreal dpr)
 {
-    if (m_preparing.isValid() || windowSize.isEmpty())
+    if (m_drawings.isPreparing() || windowSize.isEmpty())
         return;
-    const StageFit fit = StageFit::fit(windowSize);
-    const qreal sprites = spritePixelRatio(dpr, fit.scale);
     const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
-    const QList<DeckFrameState> frames = DeckDrawings::likelyFrames(liveState(m_frames.now(), pose));
-    // The worker starts from a copy of what is drawn already (images are shared, not copied)
-    // and touches nothing of this stage.
-    auto make = [drawings = m_drawings, windowSize, fit, dpr, sprites, frames]() mutable {
-        drawings.table.image(windowSize, fit.transform(), dpr);
-        drawings.deck.prepare(frames, sprites);
-        discShadows(drawings, sprites);
-        drawings.pileEdges = Pile::renderEdges(sprites);
-        drawings.spriteRatio = sprites;
-        return drawings;
-    };
-    m_preparing = QtConcurrent::run(&drawingThread(), std::move(make));
+    m_drawings.prepare(windowSize, dpr, DeckDrawings::likelyFrames(liveState(m_frames.now(), pose)));
     // The frame loop takes them over when they are done.
     wake();
 }
@@ -134,48 +106,15 @@ void TabletopStage::waitForDrawings()
 
 void TabletopStage::takePreparedDrawings(bool wait)
 {
-    if (!m_preparing.isValid() || (!wait && !m_preparing.isFinished()))
-        return;
-    m_drawings = m_preparing.takeResult();
-    m_preparing = {};
-    if (m_drawings.pileEdges)
-        m_pile.takeEdges(*std::exchange(m_drawings.pileEdges, std::nullopt), m_drawings.spriteRatio);
-    if (m_drawnRatio) {
-        // Shown already, with makeshift drawings since the window changed size: the whole stage
-        // is drawn again with these, and more are made if the window has moved on meanwhile.
-        m_drawnRatio = m_drawings.spriteRatio;
-        invalidateBack();
+    // Drawings that replace shown ones may be for a window that has moved on meanwhile.
+    if (m_drawings.takePrepared(wait))
         followSize();
-    }
-}
-
-qreal TabletopStage::spriteRatio(qreal dpr) const
-{
-    if (m_preparing.isValid() && m_drawnRatio)
-        return *m_drawnRatio;
-    return spritePixelRatio(dpr, m_fit.scale);
 }
 
 void TabletopStage::followSize()
 {
-    // Before the first frame there is nothing to go on with: that frame makes what it needs.
-    if (!m_drawnRatio || m_preparing.isValid() || size().isEmpty())
-        return;
-    const qreal dpr = m_drawnForRatio;
-    if (spritePixelRatio(dpr, m_fit.scale) == *m_drawnRatio
-        && m_drawings.table.holdsWoodFor(size(), m_fit.transform(), dpr))
-        return;
-    prepareDrawings(size(), dpr);
-}
-
-const TabletopStage::DiscShadows &TabletopStage::discShadows(Drawings &drawings, qreal dpr)
-{
-    return drawings.discShadows.get(NoKey{}, dpr, [&] {
-        QPainterPath disc;
-        disc.addEllipse(QPointF(0, 0), deck::discRadius, deck::discRadius);
-        return DiscShadows{softShadow(disc, nearShadowRadius, Qt::black, {}, dpr),
-                           softShadow(disc, farShadowRadius, Qt::black, {}, dpr)};
-    });
+    if (const std::optional<qreal> dpr = m_drawings.remakeFor(size()))
+        prepareDrawings(size(), *dpr);
 }
 
 void TabletopStage::wakeFromModel()
@@ -207,7 +146,7 @@ bool TabletopStage::animationsRunning(double t) const
 {
     return m_sleeveTween.isRunning(t) || m_powerLamp.isRunning(t) || m_targetLight.isRunning(t)
         || m_targetGlow.isRunning(t) || m_knob.isMoving() || m_pile.isMoving() || m_flipStart.has_value()
-        || m_turntable.discMove().has_value() || m_preparing.isValid();
+        || m_turntable.discMove().has_value() || m_drawings.isPreparing();
 }
 
 void TabletopStage::advanceFrame()
@@ -220,18 +159,24 @@ void TabletopStage::advanceFrame()
     m_knob.advance(dt);
     const bool pileMoving = m_pile.advance(t);
     if (pileMoving)
-        invalidateBack();
+        m_drawings.invalidateBack();
     const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
     const DeckFrameState live = liveState(t, pose);
-    const bool whole = pileMoving || !m_backValid || m_turntable.discMove() || m_flipStart || m_sleeveTween.isRunning(t);
+    const bool whole = pileMoving || !m_drawings.backValid() || m_turntable.discMove() || m_flipStart || m_sleeveTween.isRunning(t);
     if (whole || m_shownWhole || !m_shown) {
         m_lastDamage = QRegion(rect());
     } else {
         // Only what changed on the deck: mostly the turning label and the arm.
         m_lastDamage = QRegion();
-        for (const QRectF &area : m_drawings.deck.live.changedAreas(*m_shown, live, spriteRatio(devicePixelRatioF())))
+        for (const QRectF &area : m_drawings.deck().live.changedAreas(*m_shown, live, m_drawings.spriteRatio(devicePixelRatioF())))
             m_lastDamage += m_fit.toWindow(area).toAlignedRect().adjusted(-1, -1, 1, 1);
         m_lastDamage &= rect();
+    }
+    // The ring follows the arm it goes around.
+    if (const QRect ring = focusRingArea(); ring != m_ringArea) {
+        m_lastDamage += m_ringArea;
+        m_lastDamage += ring;
+        m_ringArea = ring;
     }
     if (!m_lastDamage.isEmpty())
         update(m_lastDamage);
@@ -255,90 +200,15 @@ void TabletopStage::confirmStill()
     m_frames.stop();
 }
 
-void TabletopStage::invalidateBack()
-{
-    m_backValid = false;
-}
-
 void TabletopStage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_fit = StageFit::fit(size());
-    invalidateBack();
+    m_drawings.invalidateBack();
     followSize();
 }
 
 // Drawing.
-
-void TabletopStage::paintBack(QPainter &painter, qreal dpr, const std::optional<LaidSleeve> &sleeve)
-{
-    const QSize window = size();
-    if (!m_backValid || m_back.size() != window * dpr || m_back.devicePixelRatio() != dpr) {
-        m_laid.reset();
-        const qreal sprites = spriteRatio(dpr);
-        m_back = m_drawings.table.image(window, m_fit.transform(), dpr, !m_preparing.isValid()).copy();
-        m_back.setDevicePixelRatio(dpr);
-        const auto paintObjects = [&](QPainter &p) {
-            DeckDrawings &deck = m_drawings.deck;
-            deck.mug.sprite(sprites).draw(p, {330, 190});
-            m_pile.paint(p, sprites);
-            deck.cables.sprite(deckCables(), sprites).draw(p);
-            deck.body.sprite(sprites).draw(p);
-        };
-        QPainter p(&m_back);
-        prepare(p);
-        const bool settledPile = !m_pile.isMoving();
-        if (m_fit.scale < 1 && settledPile) {
-            // Fine textures (the mat's ribs, the grain of the plinth) shimmer when sampled
-            // down in one go; on a small stage they are laid out at full size and filtered down.
-            // The layout covers the whole window, past the stage's edges, as the table does:
-            // the cables run on off its back and the pile's sleeves hang over its front.
-            const QRectF shown = m_fit.toStage(QRectF(QPointF(0, 0), QSizeF(window)));
-            QImage full = makeCanvas(shown.size(), dpr);
-            {
-                QPainter f(&full);
-                prepare(f);
-                f.translate(-shown.topLeft());
-                paintObjects(f);
-            }
-            QImage small = full.scaled(window * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            small.setDevicePixelRatio(dpr);
-            p.drawImage(QPointF(0, 0), small);
-        } else {
-            p.setTransform(m_fit.transform());
-            paintObjects(p);
-        }
-        m_backValid = settledPile;
-    }
-    // A back layer made again next frame (the pile moving) takes no sleeve.
-    laySleeve(m_backValid ? sleeve : std::nullopt);
-    painter.drawImage(QPointF(0, 0), m_back);
-}
-
-void TabletopStage::laySleeve(const std::optional<LaidSleeve> &sleeve)
-{
-    if (m_laid && m_laid->sleeve == sleeve)
-        return;
-    const qreal dpr = m_back.devicePixelRatio();
-    if (m_laid) {
-        QPainter p(&m_back);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPointF(m_laid->at) / dpr, m_laid->under);
-        m_laid.reset();
-    }
-    if (!sleeve)
-        return;
-    const QRectF bounds = sleeveBounds(sleeve->look, sleeve->ratio);
-    const QRect pixels = QRectF(bounds.topLeft() * dpr, bounds.size() * dpr).toAlignedRect().adjusted(-1, -1, 1, 1)
-        & m_back.rect();
-    QImage under = m_back.copy(pixels);
-    under.setDevicePixelRatio(dpr);
-    QPainter p(&m_back);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    drawSleeve(p, sleeve->look, sleeve->ratio);
-    m_laid = Laid{*sleeve, pixels.topLeft(), under};
-}
 
 void TabletopStage::paintDisc(QPainter &painter, const StageDiscPose &pose, double, qreal dpr)
 {
@@ -353,8 +223,10 @@ void TabletopStage::paintDisc(QPainter &painter, const StageDiscPose &pose, doub
     const double spin = m_turntable.settled() ? m_motion.rotation() : 0.0;
     const double squash = std::max(std::abs(std::cos(flip.angle * M_PI / 180)), 0.02);
 
-    const DiscShadows &shadows = discShadows(m_drawings, dpr);
-    const double blend = std::clamp((shadow.radius - nearShadowRadius) / (farShadowRadius - nearShadowRadius), 0.0, 1.0);
+    const StageDrawings::DiscShadows &shadows = m_drawings.discShadows(dpr);
+    const double blend = std::clamp((shadow.radius - StageDrawings::nearShadowRadius)
+                                        / (StageDrawings::farShadowRadius - StageDrawings::nearShadowRadius),
+                                    0.0, 1.0);
 
     painter.save();
     painter.setTransform(m_fit.transform());
@@ -383,10 +255,10 @@ void TabletopStage::paintDisc(QPainter &painter, const StageDiscPose &pose, doub
     painter.rotate(spin);
     const std::optional<QImage> label = m_sleeveArt.artwork();
     // The same face the deck draws once the disc is seated, so it is made once.
-    painter.drawImage(corner, m_drawings.deck.live.discFace().image(face, label.value_or(QImage()), dpr));
+    painter.drawImage(corner, m_drawings.deck().live.discFace().image(face, label.value_or(QImage()), dpr));
     painter.restore();
     painter.setCompositionMode(QPainter::CompositionMode_Screen);
-    painter.drawImage(corner, m_drawings.deck.sheen.image(dpr));
+    painter.drawImage(corner, m_drawings.deck().sheen.image(dpr));
     painter.restore();
 }
 
@@ -403,30 +275,6 @@ std::optional<SleeveLook> TabletopStage::sleeveLook(double t) const
     return look;
 }
 
-QTransform TabletopStage::sleevePlacement(const SleeveLook &look) const
-{
-    QTransform place = m_fit.transform();
-    place.translate(stage::sleeveCentre.x() + look.offset.x(), stage::sleeveCentre.y() + look.offset.y());
-    place.rotate(look.rotation);
-    return place;
-}
-
-void TabletopStage::drawSleeve(QPainter &painter, const SleeveLook &look, qreal dpr)
-{
-    painter.save();
-    painter.setTransform(sleevePlacement(look));
-    painter.setOpacity(painter.opacity() * look.opacity);
-    m_sleeve.sprite(m_sleeveArt.image(sleeveSide, dpr), dpr).draw(painter, {-sleeveSide / 2, -sleeveSide / 2});
-    painter.restore();
-}
-
-QRectF TabletopStage::sleeveBounds(const SleeveLook &look, qreal dpr)
-{
-    const Sprite &sprite = m_sleeve.sprite(m_sleeveArt.image(sleeveSide, dpr), dpr);
-    return sleevePlacement(look).mapRect(
-        QRectF(QPointF(-sleeveSide / 2, -sleeveSide / 2) + sprite.origin, sprite.logicalSize()));
-}
-
 DeckFrameState TabletopStage::frameState(double t)
 {
     DeckFrameState s;
@@ -439,11 +287,12 @@ DeckFrameState TabletopStage::frameState(double t)
     s.at45 = m_turntable.at45();
     s.pitch = m_turntable.pitch();
     s.targetLight = m_targetGlow.value(t);
-    if (m_pressed == Control::startStop)
+    const std::optional<Control> pressed = m_gestures->pressed();
+    if (pressed == Control::startStop)
         s.pressed = DeckButton::startStop;
-    else if (m_pressed == Control::speed33)
+    else if (pressed == Control::speed33)
         s.pressed = DeckButton::speed33;
-    else if (m_pressed == Control::speed45)
+    else if (pressed == Control::speed45)
         s.pressed = DeckButton::speed45;
     return s;
 }
@@ -465,26 +314,25 @@ DeckFrameState TabletopStage::liveState(double t, const std::optional<StageDiscP
 
 void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *exposed)
 {
-    takePreparedDrawings(!m_drawnRatio);
+    takePreparedDrawings(!m_drawings.hasDrawn());
     const double t = m_frames.now();
-    const qreal sprites = spriteRatio(dpr);
-    m_drawnRatio = sprites;
-    m_drawnForRatio = dpr;
+    const qreal sprites = m_drawings.spriteRatio(dpr);
+    m_drawings.drawnAt(sprites, dpr);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
     const bool discUnderSleeve = pose && pose->layer == 0;
     const std::optional<SleeveLook> look = sleeveLook(t);
-    std::optional<LaidSleeve> laid;
+    std::optional<StageDrawings::LaidSleeve> laid;
     if (look && !discUnderSleeve && !m_sleeveTween.isRunning(t))
-        laid = LaidSleeve{*look, m_sleeveArt.image(sleeveSide, sprites).cacheKey(), sprites};
-    paintBack(painter, dpr, laid);
+        laid = m_drawings.laidSleeve(*look, sprites);
+    m_drawings.paintBack(painter, size(), dpr, laid);
 
     if (discUnderSleeve)
         paintDisc(painter, *pose, t, sprites);
-    if (look && !m_laid)
-        drawSleeve(painter, *look, sprites);
+    if (look && !m_drawings.sleeveLaid())
+        m_drawings.drawSleeve(painter, *look, sprites);
 
     const DeckFrameState state = liveState(t, pose);
     if (!state.face && pose && pose->layer == 1)
@@ -492,8 +340,35 @@ void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *expo
 
     painter.save();
     painter.setTransform(m_fit.transform());
-    m_drawings.deck.live.paint(painter, state, sprites, exposed);
+    m_drawings.deck().live.paint(painter, state, sprites, exposed);
     painter.restore();
+    paintFocusRing(painter);
+}
+
+QRect TabletopStage::focusRingArea() const
+{
+    if (!m_keys->showsRing())
+        return {};
+    const QPainterPath shape = m_fit.transform().map(m_keys->shape(m_keys->focused()));
+    return FocusRing::bounds(shape.boundingRect()).toAlignedRect();
+}
+
+void TabletopStage::refreshFocusRing()
+{
+    const QRect ring = focusRingArea();
+    if (ring == m_ringArea)
+        return;
+    update(m_ringArea);
+    update(ring);
+    m_ringArea = ring;
+}
+
+void TabletopStage::paintFocusRing(QPainter &painter)
+{
+    if (!m_keys->showsRing())
+        return;
+    // Drawn in window points, so the ring is as wide on a small stage as anywhere else.
+    FocusRing::paint(painter, m_fit.transform().map(m_keys->shape(m_keys->focused())));
 }
 
 void TabletopStage::paintEvent(QPaintEvent *event)
@@ -504,104 +379,19 @@ void TabletopStage::paintEvent(QPaintEvent *event)
 
 // Gestures.
 
-std::optional<TabletopStage::Control> TabletopStage::controlAt(QPointF p) const
-{
-    if (armdrag::contains(p, m_motion.arm()))
-        return Control::tonearm;
-    const struct {
-        Control control;
-        QRectF frame;
-    } targets[] = {
-        {Control::power, deck::powerButtonFrame},         {Control::startStop, deck::startStopFrame},
-        {Control::speed33, deck::button33Frame},          {Control::speed45, deck::button45Frame},
-        {Control::cueLever, deck::cueLeverFrame},         {Control::pitchFader, deck::pitchFaderFrame},
-        {Control::targetLight, deck::targetLightFrame},
-    };
-    for (const auto &target : targets) {
-        if (!target.frame.contains(p))
-            continue;
-        if (isCircle(target.control)) {
-            const QPointF d = p - target.frame.center();
-            if (std::hypot(d.x(), d.y()) > target.frame.width() / 2)
-                continue;
-        }
-        return target.control;
-    }
-    return std::nullopt;
-}
-
-QString TabletopStage::toolTip(Control control)
-{
-    switch (control) {
-    case Control::power:
-        return u"Power"_s;
-    case Control::cueLever:
-        return u"Cue lever"_s;
-    case Control::pitchFader:
-        return u"Pitch"_s;
-    case Control::targetLight:
-        return u"Target light"_s;
-    case Control::startStop:
-    case Control::speed33:
-    case Control::speed45:
-    case Control::tonearm:
-        break;
-    }
-    return {};
-}
-
-void TabletopStage::updateCursor(std::optional<QPointF> p)
-{
-    if (m_armDragging) {
-        setCursor(Qt::ClosedHandCursor);
-        return;
-    }
-    const std::optional<Control> control = p ? controlAt(*p) : std::nullopt;
-    if (control == Control::tonearm)
-        setCursor(Qt::OpenHandCursor);
-    else if (control || (p && m_pile.entryAt(*p)))
-        setCursor(Qt::PointingHandCursor);
-    else
-        setCursor(Qt::ArrowCursor);
-}
-
 void TabletopStage::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    const QPointF p = m_fit.toStage(event->position());
-    m_pressStage = p;
-    m_moved = false;
-    m_armDragging = false;
-    m_pressed = controlAt(p);
-    m_pressedSleeve = m_pressed ? std::nullopt : m_pile.entryAt(p);
-    if (m_pressed)
-        update();
+    m_keys->setShowsRing(false);
+    m_gestures->press(event);
 }
 
 void TabletopStage::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPointF p = m_fit.toStage(event->position());
-    if (!(event->buttons() & Qt::LeftButton)) {
-        m_pile.pointerMoved(p);
-        updateCursor(p);
-        return;
-    }
-    const QPointF moved = p - m_pressStage;
-    if (std::hypot(moved.x(), moved.y()) * m_fit.scale > tapSlop)
-        m_moved = true;
-    if (m_pressed == Control::tonearm) {
-        if (!m_armDragging && std::hypot(moved.x(), moved.y()) >= 1) {
-            m_armDragging = true;
-            updateCursor(p);
-        }
-        if (m_armDragging)
-            m_turntable.setDragAngle(armdrag::angle(p));
-    } else if (m_pressed == Control::pitchFader) {
-        m_turntable.setPitch(m_faderDrag.change(m_turntable.pitch(), moved.y()));
-    }
+    m_gestures->move(event);
 }
 
 void TabletopStage::mouseReleaseEvent(QMouseEvent *event)
@@ -610,86 +400,50 @@ void TabletopStage::mouseReleaseEvent(QMouseEvent *event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const QPointF p = m_fit.toStage(event->position());
-    const std::optional<Control> pressed = m_pressed;
-    m_pressed.reset();
-    if (pressed == Control::tonearm) {
-        if (m_armDragging) {
-            m_armDragging = false;
-            m_turntable.releaseArm(armdrag::angle(p));
-        }
-    } else if (pressed == Control::pitchFader) {
-        m_faderDrag.end();
-    } else if (pressed && controlAt(p) == pressed) {
-        switch (*pressed) {
-        case Control::power:
-            m_turntable.togglePower();
-            break;
-        case Control::startStop:
-            m_turntable.startStop();
-            break;
-        case Control::speed33:
-            m_turntable.setAt45(false);
-            break;
-        case Control::speed45:
-            m_turntable.setAt45(true);
-            break;
-        case Control::cueLever:
-            m_turntable.cue();
-            break;
-        case Control::targetLight:
-            m_turntable.setTargetLight(!m_turntable.targetLight());
-            break;
-        case Control::pitchFader:
-        case Control::tonearm:
-            break;
-        }
-    } else if (m_pressedSleeve) {
-        const std::optional<ShelfEntry> under = m_pile.entryAt(p);
-        if (under && under->id() == m_pressedSleeve->id())
-            m_pile.click(*m_pressedSleeve);
-    }
-    m_pressedSleeve.reset();
-    update();
-    updateCursor(p);
-    if (!m_moved)
-        Q_EMIT tapped();
+    m_gestures->release(event);
 }
 
 void TabletopStage::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const QPointF p = m_fit.toStage(event->position());
-    if (event->button() == Qt::LeftButton && controlAt(p) == Control::pitchFader) {
-        m_turntable.setPitch(PitchFaderDrag::reset());
-        m_pressed = Control::pitchFader;
-        m_pressStage = p;
-        return;
-    }
-    mousePressEvent(event);
+    if (!m_gestures->doubleClick(event))
+        mousePressEvent(event);
 }
 
 void TabletopStage::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    m_pile.pointerMoved(std::nullopt);
-    if (!m_armDragging)
-        unsetCursor();
+    m_gestures->leave();
+}
+
+void TabletopStage::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_keys->keyPress(event))
+        QWidget::keyPressEvent(event);
+}
+
+void TabletopStage::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keys->enter(event->reason());
+}
+
+void TabletopStage::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_keys->leave();
+}
+
+bool TabletopStage::focusNextPrevChild(bool next)
+{
+    if (hasFocus() && m_keys->moveFocus(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool TabletopStage::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QPointF p = m_fit.toStage(help->pos());
-        QString text;
-        if (const std::optional<Control> control = controlAt(p))
-            text = toolTip(*control);
-        else if (const std::optional<ShelfEntry> entry = m_pile.entryAt(p))
-            text = entry->title;
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+        m_gestures->showToolTip(static_cast<QHelpEvent *>(event));
         return true;
     }
     return QWidget::event(event);

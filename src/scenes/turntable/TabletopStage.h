@@ -2,22 +2,18 @@
 
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
-#include "paint/Sprite.h"
-#include "scenes/deck/DeckDrawings.h"
+#include "paint/Tween.h"
 #include "scenes/deck/DeckFrame.h"
 #include "scenes/deck/DeckMotion.h"
-#include "scenes/deck/PitchFader.h"
 #include "scenes/deck/PowerKnob.h"
-#include "scenes/turntable/OakTable.h"
 #include "scenes/turntable/Pile.h"
+#include "scenes/turntable/StageDrawings.h"
 #include "scenes/turntable/StageFit.h"
+#include "scenes/turntable/StageGestures.h"
+#include "scenes/turntable/StageKeys.h"
 #include "scenes/turntable/StagePoses.h"
-#include "paint/Tween.h"
 #include "scenes/vinyl/CoverArt.h"
-#include "scenes/vinyl/Sleeve.h"
 
-#include <QFuture>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -31,15 +27,15 @@ class Turntable;
 
 // The tabletop: the 1600 x 1000 stage fitted into the widget, with the mug, the pile of
 // sleeves, the cables, the deck, the record's sleeve and the disc, and the deck's live
-// parts driven frame by frame from the turntable and the player. Every gesture on the deck
-// ends in an operation of the turntable. The frame loop runs only while something moves.
+// parts driven frame by frame from the turntable and the player. Its drawings made ahead and
+// its back layer are `StageDrawings`, what the pointer does on it `StageGestures`. The frame
+// loop runs only while something moves.
 class TabletopStage : public QWidget {
     Q_OBJECT
 
 public:
     // The deck's hit targets.
-    enum class Control { power, startStop, speed33, speed45, cueLever, pitchFader, targetLight, tonearm };
-    Q_ENUM(Control)
+    using Control = StageGestures::Control;
 
     TabletopStage(Turntable &turntable, LibraryAccess &library, Clock &clock, ArtworkStore *store = nullptr,
                   QWidget *parent = nullptr);
@@ -63,18 +59,22 @@ public:
     // second time; later (a resize), frames go on with the drawings they have until then.
     void prepareDrawings(QSize windowSize, qreal devicePixelRatio);
     // Drawings are being made on a worker thread.
-    bool isPreparingDrawings() const { return m_preparing.isValid(); }
+    bool isPreparingDrawings() const { return m_drawings.isPreparing(); }
     // Waits for drawings being made ahead and takes them over.
     void waitForDrawings();
     // The deck's drawings and the table the stage holds now.
-    const DeckDrawings &deckDrawings() const { return m_drawings.deck; }
-    const OakTable &table() const { return m_drawings.table; }
+    const DeckDrawings &deckDrawings() const { return m_drawings.deck(); }
+    const OakTable &table() const { return m_drawings.table(); }
     // The widget area the last frame asked to repaint.
     const QRegion &lastDamage() const { return m_lastDamage; }
 
     // The control at a stage point, topmost first.
-    std::optional<Control> controlAt(QPointF stagePoint) const;
-    static QString toolTip(Control control);
+    std::optional<Control> controlAt(QPointF stagePoint) const { return m_gestures->controlAt(stagePoint); }
+    static QString toolTip(Control control) { return StageGestures::toolTip(control); }
+    // The deck's controls as focus stops, and their keys.
+    StageKeys &keys() const { return *m_keys; }
+    // Where the focus ring lies now, in widget points; empty while it is not shown.
+    QRect focusRingArea() const;
 
 Q_SIGNALS:
     // A tap anywhere on the table, alongside whatever the tap does there.
@@ -89,6 +89,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private Q_SLOTS:
     void wakeFromModel();
@@ -99,26 +103,15 @@ private:
     bool animationsRunning(double t) const;
     void followFlipping(bool flipping);
     void followRecord();
-    void updateCursor(std::optional<QPointF> stagePoint);
-    void invalidateBack();
+    void takePreparedDrawings(bool wait);
+    // Has the drawings a resized window wants made on a worker thread, if those held do not suit it.
+    void followSize();
+    // Asks to repaint where the focus ring was and is, if it moved.
+    void refreshFocusRing();
+    void paintFocusRing(QPainter &painter);
 
-    // The sleeve beside the deck, while it lies still with nothing moving under it, is laid into
-    // the back layer (what it covered there kept, to take it out again), so a frame of the whole
-    // stage copies it rather than draw it turned.
-    struct LaidSleeve {
-        SleeveLook look;
-        qint64 cover = 0;
-        qreal ratio = 0;
-        bool operator==(const LaidSleeve &) const = default;
-    };
-    void paintBack(QPainter &painter, qreal dpr, const std::optional<LaidSleeve> &sleeve);
-    void laySleeve(const std::optional<LaidSleeve> &sleeve);
     void paintDisc(QPainter &painter, const StageDiscPose &pose, double t, qreal dpr);
     std::optional<SleeveLook> sleeveLook(double t) const;
-    // Sleeve points (its centre at the origin) to widget points.
-    QTransform sleevePlacement(const SleeveLook &look) const;
-    void drawSleeve(QPainter &painter, const SleeveLook &look, qreal dpr);
-    QRectF sleeveBounds(const SleeveLook &look, qreal dpr);
     DeckFrameState frameState(double t);
     // The live layer's state, with the disc when it lies seated on the platter.
     DeckFrameState liveState(double t, const std::optional<StageDiscPose> &pose);
@@ -136,44 +129,12 @@ private:
     int m_frameCount = 0;
     std::optional<Instant> m_flipStart;
 
-    // Drawings. Those that do not depend on the record can be made ahead, off the main thread.
-    struct DiscShadows {
-        Sprite near;
-        Sprite far;
-    };
-    struct Drawings {
-        OakTable table;
-        DeckDrawings deck;
-        // The disc's shadow close to the table and lifted off it.
-        RenderCache<NoKey, DiscShadows> discShadows;
-        // The pile's paper edges, made ahead for the pile to take.
-        std::optional<Sprite> pileEdges;
-        // What they are made for.
-        qreal spriteRatio = 0;
-    };
-    static const DiscShadows &discShadows(Drawings &drawings, qreal dpr);
-    void takePreparedDrawings(bool wait);
-    // The pixel ratio the stage's drawings are rendered at in a window of this pixel ratio: the
-    // one they were last drawn at while new ones for a resized window are being made.
-    qreal spriteRatio(qreal dpr) const;
-    // Has the drawings a resized window wants made on a worker thread, if those held do not suit it.
-    void followSize();
-    Drawings m_drawings;
-    QFuture<Drawings> m_preparing;
-    // The pixel ratio the last frame drew the stage's drawings at, and the window's it drew for.
-    std::optional<qreal> m_drawnRatio;
-    qreal m_drawnForRatio = 1;
-    SleeveRenderer m_sleeve;
-    QImage m_back;
-    bool m_backValid = false;
-    struct Laid {
-        LaidSleeve sleeve;
-        QPoint at; // device pixels of the back layer
-        QImage under;
-    };
-    std::optional<Laid> m_laid;
     Pile m_pile;
     CoverArt m_sleeveArt;
+    StageDrawings m_drawings{m_fit, m_pile, m_sleeveArt};
+    StageGestures *m_gestures;
+    StageKeys *m_keys;
+    QRect m_ringArea;
 
     // Animated looks.
     Tween m_sleeveTween;
@@ -187,14 +148,6 @@ private:
     std::optional<DeckFrameState> m_shown;
     bool m_shownWhole = true;
     QRegion m_lastDamage;
-
-    // Gestures.
-    std::optional<Control> m_pressed;
-    QPointF m_pressStage;
-    bool m_armDragging = false;
-    PitchFaderDrag m_faderDrag;
-    std::optional<ShelfEntry> m_pressedSleeve;
-    bool m_moved = false;
 };
 
 } // namespace velloran

@@ -144,11 +144,20 @@ int TurntableScreen::drawerWidth() const
 
 void TurntableScreen::followDrawer(bool open)
 {
+    // The keyboard follows the drawer: from the tab into the panel, and back to the tab when
+    // the panel it was in closes.
+    const bool tabFocused = m_tab->hasFocus();
+    const QWidget *focused = focusWidget();
+    const bool panelFocused = focused && m_panel->isAncestorOf(focused);
     m_tab->setVisible(!open);
     m_sleeveBack->setOpen(open);
     m_shift.setTarget(open ? 0 : drawerWidth() + 40);
     m_drawerFrames.startFromNow();
     m_panel->setVisible(true);
+    if (open && tabFocused)
+        m_sleeveBack->focusFirst();
+    else if (!open && panelFocused)
+        m_tab->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TurntableScreen::stepDrawer()

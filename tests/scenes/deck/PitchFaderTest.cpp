@@ -56,6 +56,21 @@ TEST(PitchFaderDrag, NeverWritesOutsideTheRangeOrBeyondOneDecimal)
     EXPECT_EQ(PitchFaderRenderer::knobTop(3.5), 68.0 + 8.5 * 3.5);
 }
 
+TEST(PitchFaderDrag, KeysStepByTenthsPastTheCentreAndStopAtTheEnds)
+{
+    const struct {
+        double from;
+        int tenths;
+        double to;
+    } cases[] = {
+        {0.0, 1, 0.1},   {0.1, -1, 0.0}, {0.0, -1, -0.1}, // no detent pulls a step back to the centre
+        {0.3, 10, 1.3},  {7.95, 1, 8.0}, {8.0, 10, 8.0},  {-7.6, -10, -8.0},
+        {0.26, 1, 0.4},  // from between tenths, onto them
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(PitchFaderDrag::stepped(c.from, c.tenths), c.to, 1e-12) << c.from << " by " << c.tenths;
+}
+
 TEST(HardwareLabel, PitchTextCarriesASignOnlyWhenPositive)
 {
     EXPECT_EQ(pitchLabelText(2.5), QStringLiteral("PITCH +2.5"));

@@ -231,3 +231,50 @@ TEST_F(DeckDamageTest, APlayingRecordRepaintsLittleOfTheStageAndNothingElseChang
         shown = next;
     }
 }
+
+TEST_F(DeckDamageTest, TheFocusRingIsRepaintedWhereItWasAndWhereItGoesWithTheArm)
+{
+    DeckHarness deck;
+    const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
+    deck.library.add(record);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    stage.resize(1280, 800);
+    stage.show();
+    deck.play(record, 120'000);
+    const auto frame = [&] {
+        deck.advance(1.0 / 60);
+        stage.advanceFrame();
+    };
+    const auto whole = [&] {
+        QImage image(stage.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        stage.paintStage(painter, 1.0);
+        return image;
+    };
+    for (int i = 0; i < 180; ++i)
+        frame();
+    QCoreApplication::processEvents();
+    stage.keys().setFocused(TabletopStage::Control::tonearm);
+    stage.keys().setShowsRing(true);
+    frame();
+    QImage shown = whole();
+    frame();
+    shown = whole();
+    // The keys take the arm up and carry it in, a step every few frames, while the ring follows.
+    for (int i = 0; i < 40; ++i) {
+        if (i % 8 == 0)
+            stage.keys().moveArm(1);
+        frame();
+        const QImage next = whole();
+        ASSERT_TRUE(uncovered(differences(shown, next), stage.lastDamage(), 1.0).isEmpty()) << "frame " << i;
+        shown = next;
+    }
+    // The ring goes when the focus does: the stage asks at once to repaint where it was.
+    const QRect ring = stage.focusRingArea();
+    ASSERT_FALSE(ring.isEmpty());
+    stage.keys().leave();
+    EXPECT_TRUE(stage.focusRingArea().isEmpty());
+    frame();
+    const QImage next = whole();
+    EXPECT_TRUE(uncovered(differences(shown, next), stage.lastDamage() + ring, 1.0).isEmpty());
+}

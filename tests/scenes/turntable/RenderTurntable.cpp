@@ -166,6 +166,24 @@ int renderAll(const QString &folder)
         deck.turntable.play(1, false, 0);
         deck.advance(0.3);
     };
+    // The keyboard on the deck: the focus ring on the pitch fader, and on the arm it carries.
+    const auto keysOnFader = [](DeckHarness &deck, TurntableScreen &screen, const QList<Record> &records) {
+        deck.play(records[0]);
+        screen.stage().keys().setFocused(TabletopStage::Control::pitchFader);
+        screen.stage().keys().setShowsRing(true);
+    };
+    const auto keysOnArm = [](DeckHarness &deck, TurntableScreen &screen, const QList<Record> &records) {
+        deck.turntable.place(records[0]);
+        deck.advance(3);
+        screen.stage().keys().setFocused(TabletopStage::Control::tonearm);
+        screen.stage().keys().setShowsRing(true);
+        screen.stage().keys().moveArm(20);
+    };
+    for (const QSize size : {QSize(1600, 1000), QSize(700, 760)}) {
+        if (!render(u"keys-fader"_s, size, keysOnFader) || !render(u"keys-arm"_s, size, keysOnArm, 120))
+            return 1;
+    }
+
     if (!render(u"disc-out"_s, QSize(1600, 1000), discOut, 50) || !render(u"flip"_s, QSize(1600, 1000), flipping, 20))
         return 1;
 

@@ -1,5 +1,7 @@
 #include "ScreenFixture.h"
 
+#include "playback/StageGeometry.h"
+#include "scenes/deck/DeckMotion.h"
 #include "scenes/deck/DeckTargets.h"
 #include "scenes/sleeveback/FlowRow.h"
 #include "scenes/sleeveback/SleeveBackRules.h"
@@ -53,6 +55,37 @@ TEST(ArmDrag, AngleFromThePivotIsClamped)
     EXPECT_TRUE(armdrag::contains({1110, 600}, 0));
     EXPECT_FALSE(armdrag::contains({1110, 600}, 40));
     EXPECT_TRUE(armdrag::contains({1110 - 200 * std::sin(40 * M_PI / 180), 340 + 200 * std::cos(40 * M_PI / 180)}, 40));
+}
+
+TEST(ArmKeys, StepOverTheGroovesFromTheLeadInAndBackToTheRest)
+{
+    const auto stylusRadius = [](double arm) {
+        const auto [x, y] = Turntable::stylusPosition(arm);
+        return std::hypot(x - stage::platterCentre.x(), y - stage::platterCentre.y());
+    };
+    // Where a step lands the stylus is where the deck plays that part of the side.
+    EXPECT_NEAR(stylusRadius(armkeys::angleAt(0)), stage::grooveStartRadius, 1e-6);
+    EXPECT_NEAR(stylusRadius(armkeys::angleAt(1)), stage::grooveRadius(1), 1e-6);
+    EXPECT_NEAR(*armkeys::fractionAt(armkeys::angleAt(0.25)), 0.25, 1e-6);
+    EXPECT_FALSE(armkeys::fractionAt(DeckMotion::restAngle));
+
+    const double rest = DeckMotion::restAngle;
+    const struct {
+        double from;
+        int by;
+        double to;
+    } cases[] = {
+        {rest, 1, armkeys::angleAt(0)},                  // in from the rest: the lead-in
+        {rest, 6, armkeys::angleAt(5.0 / 60)},           // a tenth in from the rest counts the lead-in
+        {rest, -1, rest},                                // out from the rest stays there
+        {armkeys::angleAt(0), -1, rest},                 // out past the lead-in: back to the rest
+        {armkeys::angleAt(0.5), 1, armkeys::angleAt(31.0 / 60)},
+        {armkeys::angleAt(0.503), -1, armkeys::angleAt(29.0 / 60)}, // from between steps, onto the grid
+        {armkeys::angleAt(1), 1, armkeys::angleAt(1)},   // the run-out is as far as it goes
+        {armkeys::angleAt(1) + 3, -1, armkeys::angleAt(59.0 / 60)}, // over the label, from the end
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(armkeys::step(c.from, c.by), c.to, 1e-6) << c.from << " by " << c.by;
 }
 
 TEST(StagePoses, DiscPoseFlipAndSleeveLooks)

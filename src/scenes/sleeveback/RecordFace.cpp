@@ -1,0 +1,296 @@
+#include "scenes/sleeveback/RecordFace.h"
+
+#include "controls/GlassIconButton.h"
+#include "controls/PillButton.h"
+#include "controls/RowButton.h"
+#include "controls/SegmentedControl.h"
+#include "paint/FocusRing.h"
+#include "paint/Fonts.h"
+#include "playback/Turntable.h"
+#include "scenes/sleeveback/FlowRow.h"
+#include "scenes/sleeveback/PanelColours.h"
+#include "scenes/sleeveback/PanelHeader.h"
+#include "scenes/sleeveback/SleeveBackParts.h"
+#include "scenes/sleeveback/SleeveBackRules.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace velloran {
+
+using namespace Qt::StringLiterals;
+using sleeveback::Pill;
+
+namespace {
+
+QFont tracked(const QString &family, double size, double tracking, int weight = QFont::Normal)
+{
+    QFont font = fonts::font(family, size, weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return font;
+}
+
+// "‹ RECORDS": the way from the record to the chooser. Return and Space press it; its focus
+// ring is drawn by the face around it, as it has no room for one inside.
+class BackLink : public QAbstractButton {
+public:
+    BackLink(const QString &title, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(title);
+        setFont(tracked(fonts::mono(), 11, 1.54, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        return {int(QFontMetricsF(font()).horizontalAdvance(text())) + 16, 22};
+    }
+    // The keyboard brought the focus here.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    // Called when the ring shows or goes.
+    std::function<void()> ringChanged;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = isDown() ? panel::bright() : underMouse() || showsFocusRing() ? panel::bright() : panel::dim();
+        p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double mid = height() / 2.0;
+        QPainterPath chevron;
+        chevron.moveTo(5, mid - 4);
+        chevron.lineTo(1.5, mid);
+        chevron.lineTo(5, mid + 4);
+        p.drawPath(chevron);
+        p.setFont(font());
+        p.drawText(QRectF(12, 0, width() - 12, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason;
+        if (ringChanged)
+            ringChanged();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        if (ringChanged)
+            ringChanged();
+    }
+
+private:
+    bool m_keyboardFocus = false;
+};
+
+// The heading and track rows of one side.
+class SideList : public QWidget {
+public:
+    SideList(const Record &record, const Side &side, Turntable &turntable, QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(2);
+        auto *heading = new QHBoxLayout;
+        heading->setContentsMargins(8, 0, 8, 4);
+        heading->addWidget(panelLabel(sleeveback::sideHeading(side), tracked(fonts::mono(), 11, 1.54, QFont::Medium),
+                                      panel::dim(), this));
+        heading->addStretch(1);
+        heading->addWidget(panelLabel(durationText(side.durationMs), fonts::font(fonts::mono(), 11), panel::faint(), this));
+        column->addLayout(heading);
+
+        const PlaybackController &controller = turntable.controller();
+        for (qint64 i = 0; i < side.tracks.size(); ++i) {
+            const Track &track = side.tracks[i];
+            const bool current = sleeveback::isCurrentTrack(controller, record.id, side.index, i);
+            auto *row = new RowButton(current, this);
+            row->setObjectName(u"track-%1-%2"_s.arg(side.index).arg(i));
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(8, 6, 8, 6);
+            line->setSpacing(6);
+            QLabel *number = panelLabel(QString::number(i + 1), fonts::font(fonts::mono(), 11),
+                                        current ? panel::ember() : panel::faint(), row);
+            number->setFixedWidth(24);
+            line->addWidget(number, 0, Qt::AlignTop);
+            auto *texts = new QVBoxLayout;
+            texts->setSpacing(1);
+            QLabel *title = panelLabel(track.title, fonts::font(fonts::sans(), 13.5, current ? QFont::Medium : QFont::Normal),
+                                       panel::bright(), row);
+            title->setWordWrap(true);
+            texts->addWidget(title);
+            if (record.kind == Record::Kind::playlist && !track.artist.isEmpty())
+                texts->addWidget(panelLabel(track.artist, fonts::font(fonts::sans(), 11.5), panel::dim(), row));
+            line->addLayout(texts, 1);
+            line->addWidget(panelLabel(durationText(track.durationMs), fonts::font(fonts::mono(), 11), panel::dim(), row),
+                            0, Qt::AlignTop);
+            const qint64 sideIndex = side.index;
+            QPointer<Turntable> deck(&turntable);
+            connect(row, &QAbstractButton::clicked, row, [deck, sideIndex, i] {
+                if (deck)
+                    deck->play(sideIndex, false, i);
+            });
+            column->addWidget(row);
+        }
+    }
+};
+
+QWidget *pillRow(const QList<Pill> &pills, Turntable &turntable, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *flow = new FlowRowLayout(8, row);
+    QPointer<Turntable> deck(&turntable);
+    for (const Pill &pill : pills) {
+        auto *button = new PillButton(pill.title, pill.primary, row);
+        // Named for the keyboard to find it again when the face is made anew.
+        button->setObjectName(u"pill-"_s + pill.title);
+        flow->addWidget(button);
+        QObject::connect(button, &QAbstractButton::clicked, row, [deck, pill] {
+            if (!deck)
+                return;
+            switch (pill.action) {
+            case Pill::Action::liftNeedle:
+                if (deck->controller().isActive())
+                    deck->controller().pause();
+                break;
+            case Pill::Action::putItOn:
+                deck->play(0, true, 0);
+                break;
+            case Pill::Action::flip:
+                deck->play(pill.side, false, 0);
+                break;
+            case Pill::Action::backInSleeve:
+                deck->putAway();
+                break;
+            }
+        });
+    }
+    return row;
+}
+
+} // namespace
+
+RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"record-face"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 16, 22);
+    layout->setSpacing(16);
+    const Record &record = *turntable.record();
+
+    auto *titles = new QWidget;
+    auto *column = new QVBoxLayout(titles);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *records = new BackLink(u"RECORDS"_s, titles);
+    m_records = records;
+    records->ringChanged = [this] { update(); };
+    records->setObjectName(u"records"_s);
+    records->setToolTip(u"Your records"_s);
+    connect(records, &QAbstractButton::clicked, this, &RecordFace::chooserRequested);
+    column->addWidget(records, 0, Qt::AlignLeft);
+    column->addSpacing(6);
+    auto *facts = new FractionLabel(sleeveback::factsLine(record, turntable.at45()), tracked(fonts::mono(), 11, 1.54),
+                                    panel::ember(), titles);
+    facts->setObjectName(u"facts"_s);
+    column->addWidget(facts);
+    QLabel *title = panelLabel(record.title, fonts::font(fonts::serif(), 38), panel::bright(), titles);
+    title->setObjectName(u"title"_s);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    QLabel *artist = panelLabel(record.artist, fonts::font(fonts::sans(), 14), panel::dim(), titles);
+    artist->setWordWrap(true);
+    column->addWidget(artist);
+    const DrawerButtons drawer = drawerButtons(pinned);
+    connect(drawer.pin, &QAbstractButton::clicked, this, &RecordFace::pinToggled);
+    connect(drawer.hide, &QAbstractButton::clicked, this, &RecordFace::closeRequested);
+    layout->addWidget(panelHeader(titles, {drawer.pin, drawer.hide}));
+
+    QWidget *pills = pillRow(sleeveback::pills(turntable), turntable, nullptr);
+    pills->setObjectName(u"pills"_s);
+    layout->addWidget(pills);
+
+    if (const auto notice = sleeveback::sideOverNotice(record, turntable.sideOver())) {
+        auto *box = new Notice(notice->text, notice->button);
+        box->setObjectName(u"side-over"_s);
+        QPointer<Turntable> deck(&turntable);
+        const qint64 side = notice->side;
+        connect(box, &Notice::performed, box, [deck, side] {
+            if (deck)
+                deck->play(side, false, 0);
+        });
+        layout->addWidget(box);
+    }
+    PlaybackController &player = turntable.controller();
+    if (const std::optional<QString> &error = player.lastError()) {
+        auto *box = new Notice(*error, {});
+        box->setObjectName(u"error"_s);
+        layout->addWidget(box);
+    }
+
+    for (const Side &side : record.sides) {
+        auto *list = new SideList(record, side, turntable, nullptr);
+        list->setObjectName(u"side-%1"_s.arg(side.index));
+        layout->addWidget(list);
+    }
+
+    auto *ending = new QWidget;
+    auto *line = new QHBoxLayout(ending);
+    line->setContentsMargins(8, 4, 0, 0);
+    line->setSpacing(10);
+    line->addWidget(panelLabel(u"At the end of a side"_s, fonts::font(fonts::sans(), 13), panel::dim(), ending));
+    line->addStretch(1);
+    auto *choice = new SegmentedControl(SegmentLook::panel(), {{u"Stop"_s, u"stop"_s}, {u"Flip"_s, u"flip"_s}}, ending);
+    choice->setSelectedIndex(player.autoFlip() ? 1 : 0);
+    choice->setObjectName(u"end-of-side"_s);
+    QPointer<PlaybackController> controller(&player);
+    connect(choice, &SegmentedControl::indexChosen, choice, [controller](qsizetype index) {
+        if (controller)
+            controller->setAutoFlip(index == 1);
+    });
+    line->addWidget(choice);
+    layout->addWidget(ending);
+    layout->addStretch(1);
+}
+
+void RecordFace::paintEvent(QPaintEvent *)
+{
+    const auto *records = static_cast<const BackLink *>(m_records);
+    if (!records->showsFocusRing())
+        return;
+    QPainter p(this);
+    FocusRing::paint(p, QRectF(records->mapTo(this, QPoint(0, 0)), records->size()), 4);
+}
+
+} // namespace velloran

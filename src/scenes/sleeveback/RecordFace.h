@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractButton;
+
+namespace velloran {
+
+class Turntable;
+
+// The drawer's panel showing the back of the record on the deck: the way to the chooser, the
+// facts, title and artist, the pills that work the deck, notices, the track list of every side
+// and the end-of-side setting. Made anew whenever what it shows changes.
+class RecordFace : public QWidget {
+    Q_OBJECT
+
+public:
+    // The deck must hold a record.
+    RecordFace(Turntable &turntable, bool pinned, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void chooserRequested();
+    void pinToggled();
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QAbstractButton *m_records = nullptr;
+};
+
+} // namespace velloran
