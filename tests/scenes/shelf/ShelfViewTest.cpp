@@ -582,3 +582,28 @@ TEST_F(ShelfViewTest, TheRecordPutBackIsCurrent)
     EXPECT_EQ(view->entryAt(*view->currentPlace()), pulledEntry);
     EXPECT_NE(*view->currentPlace(), pulledPlace);
 }
+
+TEST_F(ShelfViewTest, MakeCurrentGoesToARecordOnTheWall)
+{
+    for (int i = 0; i < 200; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    // Far down the wall: the wall scrolls to it.
+    ASSERT_TRUE(view->makeCurrent(u"rec150"_s));
+    ASSERT_TRUE(view->currentPlace());
+    EXPECT_FALSE(view->places().isOnLedge(*view->currentPlace()));
+    EXPECT_EQ(view->entryAt(*view->currentPlace()).item.id, u"rec150"_s);
+    EXPECT_TRUE(wholeInView(*view, *view->currentPlace()));
+    EXPECT_GT(view->scrollOffset(), 0);
+
+    const auto before = view->currentPlace();
+    const double scroll = view->scrollOffset();
+    EXPECT_FALSE(view->makeCurrent(u"not-on-the-wall"_s));
+    view->setKind(ShelfKind::playlist);
+    EXPECT_FALSE(view->makeCurrent(u"rec150"_s));
+    view->setKind(ShelfKind::all);
+    EXPECT_TRUE(view->makeCurrent(u"rec150"_s));
+    EXPECT_EQ(view->currentPlace(), before);
+    EXPECT_EQ(view->scrollOffset(), scroll);
+}
