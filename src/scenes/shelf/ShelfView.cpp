@@ -87,6 +87,7 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_services(std::move(services))
     , m_kind(storedShelfKind(m_services.settings))
     , m_sort(storedShelfSort(m_services.settings))
+    , m_restoring(shelf::KeptPlace::stored(m_services.settings))
     , m_colours(m_services.store)
     , m_fade(crossFadeSeconds, timing::easeInOut(), 1)
 {
@@ -139,6 +140,7 @@ void ShelfView::setKind(ShelfKind kind)
     m_kindControl->setSelection(rawValue(kind));
     if (kind == m_kind)
         return;
+    endRestoring();
     beginCrossFade();
     m_kind = kind;
     storeShelfKind(m_services.settings, kind);
@@ -151,6 +153,7 @@ void ShelfView::setSort(ShelfSort sort)
     m_sortControl->setSelection(rawValue(sort));
     if (sort == m_sort)
         return;
+    endRestoring();
     beginCrossFade();
     m_sort = sort;
     storeShelfSort(m_services.settings, sort);
@@ -173,10 +176,12 @@ void ShelfView::rebuild()
     m_hoveredSpine.reset();
     m_hoveredCover.reset();
     m_layout = WallLayout::make(width(), m_lists.featured.size(), m_lists.thickness);
-    setScrollOffset(m_scroll);
+    scrollTo(m_scroll);
     m_current = -1;
     Q_EMIT placesChanged();
     setCurrent(followedPlace(current), Reveal::none);
+    restorePlace();
+    keepPlace();
     update();
     Q_EMIT rebuilt();
 }
@@ -186,12 +191,14 @@ void ShelfView::relayout()
     const std::optional<PlaceKey> current = keyOf(m_current);
     const qsizetype covers = m_layout.covers.size();
     m_layout.setWidth(width(), m_lists.featured.size());
-    setScrollOffset(m_scroll);
+    scrollTo(m_scroll);
     if (m_layout.covers.size() != covers) {
         m_current = -1;
         Q_EMIT placesChanged();
     }
     setCurrent(followedPlace(current), Reveal::none);
+    restorePlace();
+    keepPlace();
 }
 
 double ShelfView::maxScroll() const
@@ -201,11 +208,40 @@ double ShelfView::maxScroll() const
 
 void ShelfView::setScrollOffset(double offset)
 {
+    endRestoring();
+    scrollTo(offset);
+}
+
+void ShelfView::scrollTo(double offset)
+{
     const double clamped = std::clamp(offset, 0.0, maxScroll());
     if (clamped == m_scroll)
         return;
     m_scroll = clamped;
     update();
+    keepPlace();
+}
+
+// Keeping the place.
+
+void ShelfView::keepPlace()
+{
+    if (m_restoring)
+        return;
+    shelf::KeptPlace place = shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll);
+    if (place == m_kept)
+        return;
+    place.store(m_services.settings);
+    m_kept = std::move(place);
+}
+
+void ShelfView::restorePlace()
+{
+    if (!m_restoring)
+        return;
+    const shelf::KeptPlace::Found found = m_restoring->findOn(m_lists, m_layout);
+    setCurrent(found.current, Reveal::none);
+    scrollTo(found.scroll);
 }
 
 void ShelfView::beginCrossFade()
@@ -313,6 +349,7 @@ void ShelfView::pullPlace(qsizetype place)
 {
     if (m_pullOut || place < 0 || place >= places().count())
         return;
+    endRestoring();
     setCurrent(place, Reveal::nearest);
     m_pulledFrom = keyOf(place);
     pullEntry(entryAt(place));
@@ -400,11 +437,13 @@ qsizetype ShelfView::followedPlace(const std::optional<PlaceKey> &key) const
 
 void ShelfView::setCurrentPlace(qsizetype place)
 {
+    endRestoring();
     setCurrent(std::clamp<qsizetype>(place, -1, places().count() - 1), Reveal::nearest);
 }
 
 void ShelfView::moveCurrent(shelf::PlaceMove move)
 {
+    endRestoring();
     setCurrent(shelf::movedPlace(m_layout, m_current, move, shelf::rowsPerPage(height())), Reveal::nearest);
 }
 
@@ -420,6 +459,7 @@ bool ShelfView::makeCurrent(const QString &recordId)
             place = i;
     if (place < 0)
         return false;
+    endRestoring();
     setCurrent(place, Reveal::centred);
     return true;
 }
@@ -433,6 +473,7 @@ void ShelfView::setCurrent(qsizetype place, Reveal how)
     updatePlace(m_current);
     m_current = place;
     updatePlace(m_current);
+    keepPlace();
     Q_EMIT currentChanged(place);
 }
 
@@ -452,11 +493,11 @@ void ShelfView::reveal(qsizetype place, Reveal how)
     if (wanted.top() >= top && wanted.bottom() <= bottom)
         return;
     if (how == Reveal::centred || wanted.height() > height())
-        setScrollOffset(wanted.center().y() - height() / 2.0);
+        scrollTo(wanted.center().y() - height() / 2.0);
     else if (wanted.top() < top)
-        setScrollOffset(wanted.top());
+        scrollTo(wanted.top());
     else
-        setScrollOffset(wanted.bottom() - height());
+        scrollTo(wanted.bottom() - height());
 }
 
 QPainterPath ShelfView::placeShape(qsizetype place) const

@@ -8,6 +8,7 @@
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/pullout/PullOut.h"
 #include "scenes/shelf/CoverColours.h"
+#include "scenes/shelf/KeptPlace.h"
 #include "scenes/shelf/ShelfLists.h"
 #include "scenes/shelf/LedgeCover.h"
 #include "scenes/shelf/Spines.h"
@@ -69,6 +70,7 @@ public:
 
     double scrollOffset() const { return m_scroll; }
     double maxScroll() const;
+    // Scrolls the wall, as the wheel does.
     void setScrollOffset(double offset);
 
     const std::optional<ShelfEntry> &pulled() const { return m_pulled; }
@@ -167,6 +169,13 @@ private:
     qsizetype followedPlace(const std::optional<PlaceKey> &key) const;
     void setCurrent(qsizetype place, Reveal reveal);
     void reveal(qsizetype place, Reveal how);
+    void scrollTo(double offset);
+    // The place the wall was left in is kept in the settings as it changes; a new view goes
+    // back to it and keeps to it through the library's loading and the window's first sizes,
+    // until the wall is moved.
+    void keepPlace();
+    void restorePlace();
+    void endRestoring() { m_restoring.reset(); }
     // The shape the focus ring goes round, in content points.
     QPainterPath placeShape(qsizetype place) const;
     void updatePlace(qsizetype place);
@@ -198,6 +207,8 @@ private:
     std::optional<ShelfEntry> m_pulled;
     std::optional<PlaceKey> m_pulledFrom;
     qsizetype m_current = -1;
+    std::optional<shelf::KeptPlace> m_restoring;
+    std::optional<shelf::KeptPlace> m_kept;
     QPointer<PullOut> m_pullOut;
 
     shelf::ShelfLists m_lists;

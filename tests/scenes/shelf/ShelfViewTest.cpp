@@ -607,3 +607,78 @@ TEST_F(ShelfViewTest, MakeCurrentGoesToARecordOnTheWall)
     EXPECT_EQ(view->currentPlace(), before);
     EXPECT_EQ(view->scrollOffset(), scroll);
 }
+
+// The current record and the record at the top of the view are kept by their records: a new
+// view (after a restart, or a room switch) goes back to them, in a window of another width
+// too, and where they have left the library, to the records that followed them.
+TEST_F(ShelfViewTest, ThePlaceOnTheWallLastsAcrossARestartAndALibraryChange)
+{
+    for (int i = 0; i < 400; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    const auto currentId = [](const ShelfView &view) {
+        return view.currentPlace() ? view.entryAt(*view.currentPlace()).item.id : QString();
+    };
+    // The records of the row at the top of the view, and how far into the row the view stands.
+    const auto topRow = [](const ShelfView &view) {
+        const shelf::WallLayout &layout = view.wallLayout();
+        const qsizetype row = layout.rowsBetween(view.scrollOffset(), view.scrollOffset()).first;
+        QStringList ids;
+        for (qsizetype i = layout.rows.at(row).first; i < layout.rows.at(row).first + layout.rows.at(row).count; ++i)
+            ids.append(view.lists().shown.at(i).item.id);
+        return std::pair(ids, view.scrollOffset() - layout.rowTop(row));
+    };
+    QString topRecord;
+    {
+        auto view = makeView();
+        view->show();
+        ASSERT_TRUE(view->makeCurrent(u"rec120"_s));
+        view->setScrollOffset(view->wallLayout().rowTop(3) + 37);
+        ASSERT_EQ(view->scrollOffset(), view->wallLayout().rowTop(3) + 37);
+        topRecord = topRow(*view).first.first();
+    }
+    {
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+        EXPECT_EQ(topRow(*view).first.first(), topRecord);
+        EXPECT_EQ(topRow(*view).second, 37);
+        // A narrower window: other rows, the same record in the top one.
+        view->resize(1100, 800);
+        EXPECT_TRUE(topRow(*view).first.contains(topRecord));
+        EXPECT_EQ(topRow(*view).second, 37);
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+    }
+    {
+        // The library read again at start-up: empty at first, then filled.
+        const QList<ShelfEntry> entries = library.entries();
+        library.setEntries({});
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(view->scrollOffset(), 0);
+        library.setEntries(entries);
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+        EXPECT_EQ(topRow(*view).first.first(), topRecord);
+    }
+    // Both records leave the library, and one comes before them: their successors take their
+    // places.
+    QList<ShelfEntry> entries = library.entries();
+    entries.removeIf([&](const ShelfEntry &e) { return e.item.id == u"rec120"_s || e.item.id == topRecord; });
+    ShelfEntry first;
+    first.item = LibraryItem::album(u"first"_s);
+    first.order = -1;
+    entries.prepend(first);
+    library.setEntries(entries);
+    const QString afterTop = u"rec%1"_s.arg(topRecord.mid(3).toInt() + 1);
+    {
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(currentId(*view), u"rec121"_s);
+        EXPECT_TRUE(topRow(*view).first.contains(afterTop));
+        EXPECT_EQ(topRow(*view).second, 37);
+        // Moving on the wall keeps the new place at once.
+        QTest::keyClick(view.get(), Qt::Key_Right);
+    }
+    auto view = makeView();
+    view->show();
+    EXPECT_EQ(currentId(*view), u"rec122"_s);
+}
