@@ -33,6 +33,7 @@ using shelf::WallLayout;
 constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
 constexpr double crossFadeSeconds = 0.35;
+constexpr double scrollBarSeconds = 0.18;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
 constexpr double controlsSpacing = 10;
@@ -90,6 +91,7 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_restoring(shelf::KeptPlace::stored(m_services.settings))
     , m_colours(m_services.store)
     , m_fade(crossFadeSeconds, timing::easeInOut(), 1)
+    , m_barOpening(scrollBarSeconds, timing::easeInOut(), 0)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -620,7 +622,7 @@ void ShelfView::advanceFrame()
             ++it;
         }
     }
-    const bool fading = m_fade.isRunning(t);
+    const bool fading = m_fade.isRunning(t) || m_barOpening.isRunning(t);
     if (!fading && !m_fadeFrom.isNull())
         m_fadeFrom = QImage();
     update();
@@ -637,6 +639,7 @@ void ShelfView::settle()
         }
     }
     m_fade.snapTo(1);
+    m_barOpening.snapTo(m_barOpening.target());
     m_fadeFrom = QImage();
     m_frames.stop();
     update();
@@ -693,7 +696,7 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
     paintShelves(painter, visible, dpr);
     paintFocusRing(painter, visible);
     painter.restore();
-    paintScrollIndicator(painter);
+    paintScrollBar(painter);
 
     if (!m_fadeFrom.isNull()) {
         const double p = m_fade.value(m_frames.now());
@@ -839,20 +842,33 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
     }
 }
 
-void ShelfView::paintScrollIndicator(QPainter &painter)
+shelf::WallScrollBar ShelfView::scrollBar() const
 {
-    const double content = m_layout.contentHeight;
-    if (content <= height() + 1)
+    return {QSizeF(size()), m_layout.contentHeight, m_scroll};
+}
+
+double ShelfView::scrollBarOpening() const
+{
+    return m_barOpening.value(m_frames.now());
+}
+
+void ShelfView::paintScrollBar(QPainter &painter)
+{
+    scrollBar().paint(painter, scrollBarOpening(), m_barGrab.has_value());
+}
+
+void ShelfView::openScrollBar(bool open)
+{
+    const double target = open ? 1 : 0;
+    if (m_barOpening.target() == target)
         return;
-    const double track = height() - 16;
-    const double length = std::max(36.0, track * height() / content);
-    const double y = 8 + (track - length) * (m_scroll / maxScroll());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(42, 32, 23, 90));
-    painter.drawRoundedRect(QRectF(width() - 8, y, 4, length), 2, 2);
-    painter.restore();
+    m_barOpening.setTarget(target, m_frames.now());
+    m_frames.start();
+}
+
+double ShelfView::pageStep() const
+{
+    return std::max(100.0, height() - 80.0);
 }
 
 // Input.
@@ -912,6 +928,18 @@ void ShelfView::focusOutEvent(QFocusEvent *event)
 
 void ShelfView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_barGrab) {
+        setScrollOffset(scrollBar().scrollForThumbTop(event->position().y() - *m_barGrab));
+        return;
+    }
+    const bool onBar = !m_pullOut && scrollBar().reaches(event->position());
+    openScrollBar(onBar);
+    if (onBar) {
+        hoverSpine(std::nullopt);
+        hoverCover(std::nullopt);
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
     const auto spine = spineAt(event->position());
     const auto cover = coverAt(event->position());
     hoverSpine(spine);
@@ -923,6 +951,18 @@ void ShelfView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    using Part = shelf::WallScrollBar::Part;
+    const shelf::WallScrollBar bar = scrollBar();
+    switch (m_pullOut ? Part::none : bar.partAt(event->position())) {
+    case Part::thumb:
+        m_barGrab = event->position().y() - bar.thumb(1).top();
+        openScrollBar(true);
+        update();
+        return;
+    case Part::before: setScrollOffset(m_scroll - pageStep()); return;
+    case Part::after: setScrollOffset(m_scroll + pageStep()); return;
+    case Part::none: break;
+    }
     m_pressedSpine = spineAt(event->position());
     m_pressedCover = coverAt(event->position());
 }
@@ -933,6 +973,11 @@ void ShelfView::mouseReleaseEvent(QMouseEvent *event)
     const auto cover = std::exchange(m_pressedCover, std::nullopt);
     if (event->button() != Qt::LeftButton)
         return;
+    if (std::exchange(m_barGrab, std::nullopt)) {
+        openScrollBar(scrollBar().reaches(event->position()));
+        update();
+        return;
+    }
     if (spine && spineAt(event->position()) == spine)
         pullPlace(places().ofSpine(*spine));
     else if (cover && coverAt(event->position()) == cover)
@@ -941,6 +986,8 @@ void ShelfView::mouseReleaseEvent(QMouseEvent *event)
 
 void ShelfView::leaveEvent(QEvent *)
 {
+    if (!m_barGrab)
+        openScrollBar(false);
     hoverSpine(std::nullopt);
     hoverCover(std::nullopt);
 }

@@ -14,6 +14,7 @@
 #include "scenes/shelf/Spines.h"
 #include "scenes/shelf/WallDrawings.h"
 #include "scenes/shelf/WallPlaces.h"
+#include "scenes/shelf/WallScrollBar.h"
 #include "scenes/vinyl/CoverArt.h"
 #include "paint/Tween.h"
 
@@ -72,6 +73,9 @@ public:
     double maxScroll() const;
     // Scrolls the wall, as the wheel does.
     void setScrollOffset(double offset);
+    // The scroll bar as it stands; how far it is open (0 at rest, 1 under the pointer).
+    shelf::WallScrollBar scrollBar() const;
+    double scrollBarOpening() const;
 
     const std::optional<ShelfEntry> &pulled() const { return m_pulled; }
     PullOut *pullOut() const { return m_pullOut; }
@@ -195,7 +199,10 @@ private:
     void paintHeaders(QPainter &painter, const QRectF &visible);
     void paintLedge(QPainter &painter, const QRectF &visible, qreal dpr);
     void paintShelves(QPainter &painter, const QRectF &visible, qreal dpr);
-    void paintScrollIndicator(QPainter &painter);
+    void paintScrollBar(QPainter &painter);
+    void openScrollBar(bool open);
+    // How far a page key or a press on the scroll bar's track moves the wall.
+    double pageStep() const;
     const Sprite &coverShadow(qreal dpr);
     QImage renderFrame(qreal dpr);
 
@@ -229,6 +236,9 @@ private:
     std::optional<qsizetype> m_pressedCover;
     QImage m_fadeFrom;
     Tween m_fade;
+    Tween m_barOpening;
+    // Where the pointer holds the thumb, from its top, while it is dragged.
+    std::optional<double> m_barGrab;
 
     // Drawings.
     // The pixel ratio of the last frame, none before the first.

@@ -682,3 +682,60 @@ TEST_F(ShelfViewTest, ThePlaceOnTheWallLastsAcrossARestartAndALibraryChange)
     view->show();
     EXPECT_EQ(currentId(*view), u"rec122"_s);
 }
+
+// The scroll bar opens under the pointer; its thumb drags the wall and a press on its track
+// pages.
+TEST_F(ShelfViewTest, TheScrollBarDragsAndPages)
+{
+    for (int i = 0; i < 400; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    };
+    const auto runFrames = [&] {
+        for (int i = 0; i < 30; ++i) {
+            clock.advanceSeconds(1.0 / 60);
+            view->advanceFrame();
+        }
+    };
+    ASSERT_TRUE(view->scrollBar().isShown());
+    EXPECT_EQ(view->scrollBarOpening(), 0);
+    // The resting bar: thin, at the right edge.
+    EXPECT_EQ(view->scrollBar().thumb(0), QRectF(1600 - 8, 8, 4, view->scrollBar().thumb(0).height()));
+
+    const QRectF thumb = view->scrollBar().thumb(1);
+    send(QEvent::MouseMove, thumb.center(), Qt::NoButton);
+    runFrames();
+    EXPECT_EQ(view->scrollBarOpening(), 1);
+
+    // Dragging the thumb by a quarter of its travel scrolls a quarter of the wall.
+    const double travel = 1000 - 16 - thumb.height();
+    send(QEvent::MouseButtonPress, thumb.center(), Qt::LeftButton);
+    send(QEvent::MouseMove, thumb.center() + QPointF(-200, travel / 4), Qt::LeftButton);
+    EXPECT_NEAR(view->scrollOffset(), view->maxScroll() / 4, 1);
+    send(QEvent::MouseMove, thumb.center() + QPointF(0, 5 * travel), Qt::LeftButton);
+    EXPECT_EQ(view->scrollOffset(), view->maxScroll());
+    send(QEvent::MouseMove, thumb.center() + QPointF(0, travel / 2), Qt::LeftButton);
+    EXPECT_NEAR(view->scrollOffset(), view->maxScroll() / 2, 1);
+    send(QEvent::MouseButtonRelease, thumb.center() + QPointF(0, travel / 2), Qt::NoButton);
+    EXPECT_FALSE(view->pulled());
+
+    // A press on the track above the thumb pages up, below it pages down.
+    const double half = view->scrollOffset();
+    const QRectF moved = view->scrollBar().thumb(1);
+    send(QEvent::MouseButtonPress, QPointF(moved.center().x(), moved.top() - 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(moved.center().x(), moved.top() - 20), Qt::NoButton);
+    EXPECT_EQ(view->scrollOffset(), half - (1000 - 80));
+    send(QEvent::MouseButtonPress, QPointF(moved.center().x(), 990), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(moved.center().x(), 990), Qt::NoButton);
+    EXPECT_EQ(view->scrollOffset(), half);
+
+    // Away from the bar it closes again.
+    send(QEvent::MouseMove, QPointF(800, 500), Qt::NoButton);
+    runFrames();
+    EXPECT_EQ(view->scrollBarOpening(), 0);
+}
