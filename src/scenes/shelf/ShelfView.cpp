@@ -9,7 +9,9 @@
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
 #include "model/LibraryAccess.h"
+#include "scenes/shelf/ShelfAccessibility.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -93,6 +95,7 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_fade(crossFadeSeconds, timing::easeInOut(), 1)
     , m_barOpening(scrollBarSeconds, timing::easeInOut(), 0)
 {
+    installShelfAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -476,6 +479,7 @@ void ShelfView::setCurrent(qsizetype place, Reveal how)
     m_current = place;
     updatePlace(m_current);
     keepPlace();
+    announceCurrent();
     Q_EMIT currentChanged(place);
 }
 
@@ -918,6 +922,18 @@ void ShelfView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     updatePlace(m_current);
+    announceCurrent();
+}
+
+// A screen reader follows the current record while the shelf has the focus (and only then, so
+// that going to a record from elsewhere leaves the reader where the user is).
+void ShelfView::announceCurrent()
+{
+    if (m_current < 0 || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(int(m_current));
+    QAccessible::updateAccessibility(&event);
 }
 
 void ShelfView::focusOutEvent(QFocusEvent *event)

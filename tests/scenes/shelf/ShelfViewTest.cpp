@@ -14,6 +14,7 @@
 #include "controls/SegmentedControl.h"
 #include "scenes/browse/LibraryStatePlate.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -738,4 +739,77 @@ TEST_F(ShelfViewTest, TheScrollBarDragsAndPages)
     send(QEvent::MouseMove, QPointF(800, 500), Qt::NoButton);
     runFrames();
     EXPECT_EQ(view->scrollBarOpening(), 0);
+}
+
+// A screen reader reads the shelf as one list: the ledge's covers, then the spines in reading
+// order, each named by title and artist; the current one is selected, and is the focused child
+// while the shelf has the focus; pressing an item pulls its record out.
+TEST_F(ShelfViewTest, AScreenReaderReadsTheRecordsAndPullsOneOut)
+{
+    for (int i = 0; i < 30; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    history.record(sampleRecord(u"rec7"_s, u"Record 7"_s));
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(view->hasFocus());
+
+    QAccessibleInterface *shelf = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_TRUE(shelf);
+    EXPECT_EQ(shelf->role(), QAccessible::List);
+    const int covers = int(view->wallLayout().covers.size());
+    ASSERT_EQ(covers, 7);
+    // The records, then the controls at the top right and the library's plate.
+    ASSERT_GT(shelf->childCount(), covers + 30);
+    EXPECT_NE(shelf->child(shelf->childCount() - 1)->role(), QAccessible::ListItem);
+    QAccessibleInterface *first = shelf->child(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name), u"Record 7 \u2014 The Quiet Hours"_s);
+    EXPECT_EQ(first->text(QAccessible::Description), u"Spinning lately"_s);
+    EXPECT_EQ(first->parent(), shelf);
+    EXPECT_EQ(shelf->indexOfChild(first), 0);
+    EXPECT_TRUE(first->state().selected);
+    EXPECT_TRUE(first->state().focused);
+    EXPECT_EQ(shelf->focusChild(), first);
+    QAccessibleInterface *spine = shelf->child(covers + 12);
+    ASSERT_TRUE(spine);
+    EXPECT_EQ(spine->role(), QAccessible::ListItem);
+    EXPECT_EQ(spine->text(QAccessible::Name), view->lists().shown.at(12).title + u" \u2014 The Quiet Hours"_s);
+    EXPECT_EQ(spine->text(QAccessible::Description), u"The collection"_s);
+    EXPECT_EQ(shelf->indexOfChild(spine), covers + 12);
+    EXPECT_FALSE(spine->state().selected);
+    EXPECT_FALSE(spine->state().focused);
+    EXPECT_TRUE(spine->state().focusable);
+    EXPECT_EQ(shelf->childAt(spine->rect().center().x(), spine->rect().center().y()), spine);
+
+    // The keys move the selection and the focused child with the current record.
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    const int current = int(*view->currentPlace());
+    EXPECT_GE(current, covers);
+    EXPECT_FALSE(first->state().selected);
+    EXPECT_EQ(shelf->focusChild(), shelf->child(current));
+    EXPECT_TRUE(shelf->child(current)->state().focused);
+    // Without the focus it stays selected, and is focused no longer.
+    view->clearFocus();
+    EXPECT_TRUE(shelf->child(current)->state().selected);
+    EXPECT_FALSE(shelf->child(current)->state().focused);
+
+    // Pressing an item pulls its record out and makes it current.
+    QAccessibleActionInterface *actions = spine->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(view->pulled());
+    EXPECT_EQ(*view->pulled(), view->lists().shown.at(12));
+    EXPECT_EQ(view->currentPlace(), covers + 12);
+    EXPECT_TRUE(spine->state().selected);
+
+    // A rebuild numbers the places anew; the list follows.
+    putBack(*view, clock);
+    library.add(sampleRecord(u"late"_s, u"Late"_s));
+    shelf = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_GT(shelf->childCount(), covers + 31);
+    EXPECT_EQ(shelf->child(covers + 30)->text(QAccessible::Name), u"Late \u2014 The Quiet Hours"_s);
 }
