@@ -2,7 +2,7 @@
 
 #include "model/FindText.h"
 
-#include <QHash>
+#include <QHashFunctions>
 
 #include <algorithm>
 #include <array>
@@ -15,19 +15,82 @@ namespace velloran {
 
 namespace {
 
-// What a string's characters take on the heap: the block's header and its capacity, rounded
-// up as the allocator does.
-std::size_t stringBytes(const QString &text)
+template<typename T>
+std::size_t capacityBytes(const T &values)
 {
-    if (text.isDetached() && text.capacity() > 0)
-        return (sizeof(QArrayData) + std::size_t(text.capacity() + 1) * sizeof(char16_t) + 15) / 16 * 16;
-    return 0;
+    return values.capacity() * sizeof(typename T::value_type);
 }
 
-template<typename T>
-std::size_t vectorBytes(const std::vector<T> &values)
+QStringView view(std::u16string_view text)
 {
-    return values.capacity() * sizeof(T);
+    return QStringView(text.data(), qsizetype(text.size()));
+}
+
+// The distinct words met while building, each kept once in the order first met; looked up by
+// open addressing on the words' hashes.
+class WordTable {
+public:
+    explicit WordTable(std::size_t expected)
+    {
+        std::size_t size = 1024;
+        while (size < expected * 2)
+            size *= 2;
+        m_slots.assign(size, 0);
+        m_starts.push_back(0);
+    }
+
+    std::uint32_t idOf(std::u16string_view word)
+    {
+        if ((m_starts.size() + 1) * 2 > m_slots.size())
+            grow();
+        std::size_t slot = qHash(view(word)) & (m_slots.size() - 1);
+        while (const std::uint32_t held = m_slots[slot]) {
+            if (at(held - 1) == word)
+                return held - 1;
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        const auto id = std::uint32_t(m_starts.size() - 1);
+        m_chars.append(word);
+        m_starts.push_back(std::uint32_t(m_chars.size()));
+        m_slots[slot] = id + 1;
+        return id;
+    }
+
+    std::size_t size() const { return m_starts.size() - 1; }
+    std::u16string_view at(std::uint32_t id) const
+    {
+        return std::u16string_view(m_chars).substr(m_starts[id], m_starts[id + 1] - m_starts[id]);
+    }
+
+private:
+    void grow()
+    {
+        std::vector<std::uint32_t> slots(m_slots.size() * 2, 0);
+        for (std::uint32_t id = 0; id < size(); ++id) {
+            std::size_t slot = qHash(view(at(id))) & (slots.size() - 1);
+            while (slots[slot])
+                slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = id + 1;
+        }
+        m_slots = std::move(slots);
+    }
+
+    std::vector<std::uint32_t> m_slots; // a word's id + 1, 0 for none
+    std::u16string m_chars;
+    std::vector<std::uint32_t> m_starts;
+};
+
+// Appends a key: the words joined by spaces, a leading "the" left out when more follow.
+void appendKey(std::u16string &keys, const std::u16string &chars, const std::vector<find::WordSpan> &words,
+               std::size_t first, std::size_t last)
+{
+    if (last - first > 1 && std::u16string_view(chars).substr(words[first].start, words[first].length) == u"the")
+        ++first;
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first)
+            keys.push_back(u' ');
+        keys.append(chars, words[i].start, words[i].length);
+    }
 }
 
 } // namespace
@@ -36,58 +99,55 @@ FindIndex::FindIndex(QList<ShelfEntry> entries)
     : m_entries(std::move(entries))
 {
     const std::size_t count = std::size_t(m_entries.size());
-    QHash<QString, WordId> firstSeen;
-    firstSeen.reserve(qsizetype(count));
-    std::vector<QString> words;
+    WordTable table(count);
     m_entryStart.reserve(count + 1);
     m_entryWords.reserve(count * 6);
-    m_titleKeys.reserve(count);
-    m_artistKeys.reserve(count);
+    m_keyStart.reserve(2 * count + 1);
+    m_keyChars.reserve(count * 40);
+    m_keyStart.push_back(0);
 
-    const auto wordId = [&](QString &word) {
-        auto found = firstSeen.constFind(word);
-        if (found != firstSeen.constEnd())
-            return found.value();
-        const auto id = WordId(words.size());
-        word.squeeze();
-        firstSeen.insert(word, id);
-        words.push_back(word);
-        return id;
-    };
+    std::u16string chars;
+    std::vector<find::WordSpan> words;
     for (const ShelfEntry &entry : std::as_const(m_entries)) {
+        chars.clear();
+        words.clear();
+        find::appendFoldedWords(entry.title, chars, words);
+        const std::size_t titleWords = words.size();
+        find::appendFoldedWords(entry.artist, chars, words);
         m_entryStart.push_back(std::uint32_t(m_entryWords.size()));
-        std::vector<QString> title = find::foldedWords(entry.title);
-        std::vector<QString> artist = find::foldedWords(entry.artist);
-        for (QString &word : title)
-            m_entryWords.push_back(wordId(word));
-        for (QString &word : artist)
-            m_entryWords.push_back(wordId(word) | artistBit);
-        m_titleKeys.push_back(find::foldedKey(title));
-        m_titleKeys.back().squeeze();
-        m_artistKeys.push_back(find::foldedKey(artist));
-        m_artistKeys.back().squeeze();
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const WordId id = table.idOf(std::u16string_view(chars).substr(words[i].start, words[i].length));
+            m_entryWords.push_back(i < titleWords ? id : id | artistBit);
+        }
+        appendKey(m_keyChars, chars, words, 0, titleWords);
+        m_keyStart.push_back(std::uint32_t(m_keyChars.size()));
+        appendKey(m_keyChars, chars, words, titleWords, words.size());
+        m_keyStart.push_back(std::uint32_t(m_keyChars.size()));
     }
     m_entryStart.push_back(std::uint32_t(m_entryWords.size()));
     m_entryWords.shrink_to_fit();
-    firstSeen.clear();
+    m_keyChars.shrink_to_fit();
 
     // The words in sorted order, so that the words sharing a prefix lie in one run.
-    std::vector<WordId> order(words.size());
+    std::vector<WordId> order(table.size());
     std::iota(order.begin(), order.end(), WordId(0));
-    std::sort(order.begin(), order.end(), [&](WordId a, WordId b) { return words[a] < words[b]; });
-    std::vector<WordId> sortedId(words.size());
-    m_words.reserve(words.size());
+    std::sort(order.begin(), order.end(), [&](WordId a, WordId b) { return table.at(a) < table.at(b); });
+    std::vector<WordId> sortedId(table.size());
+    m_wordStart.reserve(table.size() + 1);
+    m_wordStart.push_back(0);
     for (std::size_t i = 0; i < order.size(); ++i) {
         sortedId[order[i]] = WordId(i);
-        m_words.push_back(std::move(words[order[i]]));
+        m_wordChars.append(table.at(order[i]));
+        m_wordStart.push_back(std::uint32_t(m_wordChars.size()));
     }
     for (WordId &word : m_entryWords)
         word = sortedId[word & ~artistBit] | (word & artistBit);
 
     // Each word's entries, ascending, each entry once however often it holds the word.
+    const std::size_t wordCount = table.size();
     constexpr EntryId none = std::numeric_limits<EntryId>::max();
-    std::vector<EntryId> lastEntry(m_words.size(), none);
-    m_postingStart.assign(m_words.size() + 1, 0);
+    std::vector<EntryId> lastEntry(wordCount, none);
+    m_postingStart.assign(wordCount + 1, 0);
     for (EntryId e = 0; e < count; ++e) {
         for (std::uint32_t i = m_entryStart[e]; i < m_entryStart[e + 1]; ++i) {
             const WordId word = m_entryWords[i] & ~artistBit;
@@ -108,12 +168,33 @@ FindIndex::FindIndex(QList<ShelfEntry> entries)
     }
 }
 
-FindIndex::WordRange FindIndex::wordsStartingWith(const QString &prefix) const
+FindIndex::WordRange FindIndex::wordsStartingWith(QStringView prefix) const
 {
-    const auto first = std::lower_bound(m_words.begin(), m_words.end(), prefix);
-    const auto last =
-        std::partition_point(first, m_words.end(), [&](const QString &word) { return word.startsWith(prefix); });
-    return {WordId(first - m_words.begin()), WordId(last - m_words.begin())};
+    const std::u16string_view wanted(prefix.utf16(), std::size_t(prefix.size()));
+    const auto words = WordId(m_wordStart.size() - 1);
+    WordId first = 0;
+    WordId count = words;
+    while (count > 0) { // the first word not below the prefix
+        const WordId half = count / 2;
+        if (word(first + half) < wanted) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    WordId last = first;
+    count = words - first;
+    while (count > 0) { // the first word after it that does not begin with the prefix
+        const WordId half = count / 2;
+        if (word(last + half).starts_with(wanted)) {
+            last += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return {first, last};
 }
 
 std::size_t FindIndex::postingCount(WordRange range) const
@@ -135,13 +216,9 @@ bool FindIndex::entryHasWordIn(EntryId entry, WordRange range, bool titleOnly) c
 
 std::size_t FindIndex::heldBytes() const
 {
-    std::size_t bytes = sizeof(*this) + vectorBytes(m_words) + vectorBytes(m_postingStart) + vectorBytes(m_postings)
-        + vectorBytes(m_entryStart) + vectorBytes(m_entryWords) + vectorBytes(m_titleKeys) + vectorBytes(m_artistKeys);
-    for (const std::vector<QString> *strings : {&m_words, &m_titleKeys, &m_artistKeys}) {
-        for (const QString &text : *strings)
-            bytes += stringBytes(text);
-    }
-    return bytes;
+    return sizeof(*this) + capacityBytes(m_wordChars) + capacityBytes(m_wordStart) + capacityBytes(m_postingStart)
+        + capacityBytes(m_postings) + capacityBytes(m_entryStart) + capacityBytes(m_entryWords)
+        + capacityBytes(m_keyChars) + capacityBytes(m_keyStart);
 }
 
 FindSearch::FindSearch(const FindIndex &index)
@@ -214,10 +291,10 @@ bool FindSearch::matchesAll(FindIndex::EntryId entry, const std::vector<FindInde
                        [&](FindIndex::WordRange range) { return m_index.entryHasWordIn(entry, range); });
 }
 
-int FindSearch::tier(FindIndex::EntryId entry, const QString &key,
+int FindSearch::tier(FindIndex::EntryId entry, QStringView key,
                      const std::vector<FindIndex::WordRange> &ranges) const
 {
-    const QString &title = m_index.titleKey(entry);
+    const QStringView title = m_index.titleKey(entry);
     if (title == key)
         return 0;
     if (title.startsWith(key))

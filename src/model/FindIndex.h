@@ -4,8 +4,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace velloran {
@@ -35,7 +38,7 @@ public:
     qsizetype size() const { return m_entries.size(); }
 
     // The words that begin with `prefix` (a folded word).
-    WordRange wordsStartingWith(const QString &prefix) const;
+    WordRange wordsStartingWith(QStringView prefix) const;
     // The number of (word, entry) pairs in a run: the work of listing its entries.
     std::size_t postingCount(WordRange range) const;
     // Calls `visit(entry)` for each entry holding a word of the run (once per word it holds).
@@ -49,25 +52,37 @@ public:
     // Whether an entry has a word in the run: in its title (or name) when `titleOnly`.
     bool entryHasWordIn(EntryId entry, WordRange range, bool titleOnly = false) const;
     // The entry's title and artist as compared whole (find::foldedKey).
-    const QString &titleKey(EntryId entry) const { return m_titleKeys[entry]; }
-    const QString &artistKey(EntryId entry) const { return m_artistKeys[entry]; }
+    QStringView titleKey(EntryId entry) const { return keyAt(2 * std::size_t(entry)); }
+    QStringView artistKey(EntryId entry) const { return keyAt(2 * std::size_t(entry) + 1); }
 
     // The bytes the index holds beyond the entries it was given (which the library shares),
-    // counted from the capacities of its containers and strings.
+    // counted from the capacities of its containers.
     std::size_t heldBytes() const;
 
 private:
     // An entry's word with the artist bit set when it comes from the artist line.
     static constexpr WordId artistBit = WordId(1) << 31;
 
+    std::u16string_view word(WordId id) const
+    {
+        return std::u16string_view(m_wordChars).substr(m_wordStart[id], m_wordStart[id + 1] - m_wordStart[id]);
+    }
+    QStringView keyAt(std::size_t key) const
+    {
+        return QStringView(m_keyChars.data() + m_keyStart[key], qsizetype(m_keyStart[key + 1] - m_keyStart[key]));
+    }
+
     QList<ShelfEntry> m_entries;
-    std::vector<QString> m_words;            // sorted, distinct
+    // The distinct words in sorted order, one after the other.
+    std::u16string m_wordChars;
+    std::vector<std::uint32_t> m_wordStart;    // word -> its first character; one more at the end
     std::vector<std::uint32_t> m_postingStart; // word -> first of its entries in m_postings
-    std::vector<EntryId> m_postings;         // the entries of each word, ascending
-    std::vector<std::uint32_t> m_entryStart; // entry -> first of its words in m_entryWords
-    std::vector<WordId> m_entryWords;        // each entry's words, the artist's marked
-    std::vector<QString> m_titleKeys;
-    std::vector<QString> m_artistKeys;
+    std::vector<EntryId> m_postings;           // the entries of each word, ascending
+    std::vector<std::uint32_t> m_entryStart;   // entry -> first of its words in m_entryWords
+    std::vector<WordId> m_entryWords;          // each entry's words, the artist's marked
+    // Each entry's title key and then its artist key, one after the other.
+    std::u16string m_keyChars;
+    std::vector<std::uint32_t> m_keyStart;
 };
 
 // One person's search over an index as they type. Each call gives the best matches for the
@@ -93,7 +108,7 @@ private:
     void lookUp(const std::vector<FindIndex::WordRange> &ranges);
     void narrow(const std::vector<FindIndex::WordRange> &ranges);
     bool matchesAll(FindIndex::EntryId entry, const std::vector<FindIndex::WordRange> &ranges) const;
-    int tier(FindIndex::EntryId entry, const QString &key, const std::vector<FindIndex::WordRange> &ranges) const;
+    int tier(FindIndex::EntryId entry, QStringView key, const std::vector<FindIndex::WordRange> &ranges) const;
     void rank(const QString &key, const std::vector<FindIndex::WordRange> &ranges);
 
     const FindIndex &m_index;

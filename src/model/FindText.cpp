@@ -33,30 +33,6 @@ bool isMark(char32_t c)
     }
 }
 
-// Most titles are plain ASCII; they are split and lower-cased without decomposing them.
-void appendAsciiWords(QStringView text, std::vector<QString> &words)
-{
-    QString word;
-    const auto flush = [&] {
-        if (!word.isEmpty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    };
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
-            word.append(qc);
-        else if (c >= u'A' && c <= u'Z')
-            word.append(QChar(char16_t(c - u'A' + u'a')));
-        else if (c == u'\'' && !word.isEmpty())
-            continue;
-        else
-            flush();
-    }
-    flush();
-}
-
 // Letters that decomposing leaves whole but that people type as plain Latin ones.
 const char16_t *plainLatin(char32_t c)
 {
@@ -74,47 +50,95 @@ const char16_t *plainLatin(char32_t c)
     }
 }
 
-void appendUnicodeWords(QStringView text, std::vector<QString> &words)
+// Collects the characters of the words as they come, and where each word ends.
+class WordWriter {
+public:
+    WordWriter(std::u16string &chars, std::vector<WordSpan> &words)
+        : m_chars(chars)
+        , m_words(words)
+        , m_start(chars.size())
+    {
+    }
+
+    void append(char16_t c) { m_chars.push_back(c); }
+    bool inWord() const { return m_chars.size() > m_start; }
+    void endWord()
+    {
+        if (inWord())
+            m_words.push_back({std::uint32_t(m_start), std::uint32_t(m_chars.size() - m_start)});
+        m_start = m_chars.size();
+    }
+
+private:
+    std::u16string &m_chars;
+    std::vector<WordSpan> &m_words;
+    std::size_t m_start;
+};
+
+// Most titles are plain ASCII; they are split and lower-cased without decomposing them.
+void appendAsciiWords(QStringView text, WordWriter &out)
+{
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            out.append(c);
+        else if (c >= u'A' && c <= u'Z')
+            out.append(char16_t(c - u'A' + u'a'));
+        else if (!(c == u'\'' && out.inWord()))
+            out.endWord();
+    }
+    out.endWord();
+}
+
+void appendUnicodeWords(QStringView text, WordWriter &out)
 {
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
-    QString word;
-    const auto flush = [&] {
-        if (!word.isEmpty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    };
-    for (const char32_t c : decomposed.toUcs4()) {
+    const char16_t *units = QStringView(decomposed).utf16();
+    const qsizetype length = decomposed.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        char32_t c = units[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]))
+            c = QChar::surrogateToUcs4(char16_t(c), units[++i]);
         if (isMark(c))
             continue;
         if (QChar::isLetterOrNumber(c)) {
             const char32_t folded = QChar::toCaseFolded(c);
             if (const char16_t *plain = plainLatin(folded)) {
-                word.append(QStringView(plain));
+                for (; *plain; ++plain)
+                    out.append(*plain);
             } else if (QChar::requiresSurrogates(folded)) {
-                word.append(QChar(QChar::highSurrogate(folded)));
-                word.append(QChar(QChar::lowSurrogate(folded)));
+                out.append(QChar::highSurrogate(folded));
+                out.append(QChar::lowSurrogate(folded));
             } else {
-                word.append(QChar(char16_t(folded)));
+                out.append(char16_t(folded));
             }
-        } else if (isApostrophe(c) && !word.isEmpty()) {
-            continue;
-        } else {
-            flush();
+        } else if (!(isApostrophe(c) && out.inWord())) {
+            out.endWord();
         }
     }
-    flush();
+    out.endWord();
 }
 
 } // namespace
 
+void appendFoldedWords(QStringView text, std::u16string &chars, std::vector<WordSpan> &words)
+{
+    WordWriter out(chars, words);
+    if (isAscii(text))
+        appendAsciiWords(text, out);
+    else
+        appendUnicodeWords(text, out);
+}
+
 std::vector<QString> foldedWords(QStringView text)
 {
+    std::u16string chars;
+    std::vector<WordSpan> spans;
+    appendFoldedWords(text, chars, spans);
     std::vector<QString> words;
-    if (isAscii(text))
-        appendAsciiWords(text, words);
-    else
-        appendUnicodeWords(text, words);
+    words.reserve(spans.size());
+    for (const WordSpan span : spans)
+        words.push_back(QStringView(chars.data() + span.start, qsizetype(span.length)).toString());
     return words;
 }
 
