@@ -4,6 +4,7 @@
 #include "controls/SegmentedControl.h"
 #include "scenes/browse/LibraryStatePlate.h"
 #include "model/PlayHistory.h"
+#include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
@@ -160,6 +161,7 @@ void ShelfView::setSort(ShelfSort sort)
 
 void ShelfView::rebuild()
 {
+    const std::optional<PlaceKey> current = keyOf(m_current);
     const ArtworkStore *store = m_services.store ? m_services.store : &ArtworkStore::shared();
     const KnownColour known = [store](const QUrl &url) { return store->knownColour(url); };
     m_lists = shelf::ShelfLists::build(m_services.library.entries(), m_kind, m_sort, known,
@@ -172,14 +174,24 @@ void ShelfView::rebuild()
     m_hoveredCover.reset();
     m_layout = WallLayout::make(width(), m_lists.featured.size(), m_lists.thickness);
     setScrollOffset(m_scroll);
+    m_current = -1;
+    Q_EMIT placesChanged();
+    setCurrent(followedPlace(current), Reveal::none);
     update();
     Q_EMIT rebuilt();
 }
 
 void ShelfView::relayout()
 {
+    const std::optional<PlaceKey> current = keyOf(m_current);
+    const qsizetype covers = m_layout.covers.size();
     m_layout.setWidth(width(), m_lists.featured.size());
     setScrollOffset(m_scroll);
+    if (m_layout.covers.size() != covers) {
+        m_current = -1;
+        Q_EMIT placesChanged();
+    }
+    setCurrent(followedPlace(current), Reveal::none);
 }
 
 double ShelfView::maxScroll() const
@@ -242,6 +254,9 @@ QCoro::Task<> ShelfView::runColourPass(quint64 generation)
 void ShelfView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The shelf takes the keys when it comes on screen, unless a record out over it has them.
+    if (!m_pullOut)
+        setFocus(Qt::OtherFocusReason);
     startColourPass();
 }
 
@@ -278,6 +293,33 @@ void ShelfView::pull(const ShelfEntry &entry)
 {
     if (m_pullOut)
         return;
+    const std::optional<PlaceKey> current = keyOf(m_current);
+    if (current && entryAt(current->place) == entry) {
+        pullPlace(current->place);
+        return;
+    }
+    for (const bool onLedge : {false, true}) {
+        const qsizetype place = placeOf(entry.item, onLedge);
+        if (place >= 0 && entryAt(place) == entry) {
+            pullPlace(place);
+            return;
+        }
+    }
+    m_pulledFrom.reset();
+    pullEntry(entry);
+}
+
+void ShelfView::pullPlace(qsizetype place)
+{
+    if (m_pullOut || place < 0 || place >= places().count())
+        return;
+    setCurrent(place, Reveal::nearest);
+    m_pulledFrom = keyOf(place);
+    pullEntry(entryAt(place));
+}
+
+void ShelfView::pullEntry(const ShelfEntry &entry)
+{
     m_pulled = entry;
     hoverSpine(std::nullopt);
     hoverCover(std::nullopt);
@@ -285,11 +327,171 @@ void ShelfView::pull(const ShelfEntry &entry)
     actions.putOnTurntable = m_services.putOnTurntable;
     actions.close = [this] {
         m_pulled.reset();
+        // The record put back is the current one, wherever the keys were meanwhile.
+        if (m_pulledFrom)
+            setCurrent(followedPlace(std::exchange(m_pulledFrom, std::nullopt)), Reveal::nearest);
         if (m_pullOut)
             m_pullOut->disappear();
     };
     m_pullOut = new PullOut(entry, m_services.library, m_services.clock, std::move(actions), this, m_services.store);
     m_pullOut->open();
+}
+
+// The current record.
+
+std::optional<qsizetype> ShelfView::currentPlace() const
+{
+    return m_current < 0 ? std::nullopt : std::optional(m_current);
+}
+
+const ShelfEntry &ShelfView::entryAt(qsizetype place) const
+{
+    const shelf::WallPlaces p = places();
+    return p.isOnLedge(place) ? m_lists.featured.at(place) : m_lists.shown.at(p.spineOf(place));
+}
+
+QRectF ShelfView::placeRect(qsizetype place) const
+{
+    return placeShape(place).boundingRect().translated(0, -m_scroll);
+}
+
+auto ShelfView::keyOf(qsizetype place) const -> std::optional<PlaceKey>
+{
+    if (place < 0 || place >= places().count())
+        return std::nullopt;
+    return PlaceKey{places().isOnLedge(place), entryAt(place).item, place};
+}
+
+qsizetype ShelfView::placeOf(const LibraryItem &item, bool onLedge) const
+{
+    const shelf::WallPlaces p = places();
+    if (onLedge) {
+        for (qsizetype i = 0; i < m_layout.covers.size(); ++i)
+            if (m_lists.featured.at(i).item == item)
+                return i;
+        return -1;
+    }
+    for (qsizetype i = 0; i < m_lists.shown.size(); ++i)
+        if (m_lists.shown.at(i).item == item)
+            return p.ofSpine(i);
+    return -1;
+}
+
+qsizetype ShelfView::followedPlace(const std::optional<PlaceKey> &key) const
+{
+    const shelf::WallPlaces p = places();
+    if (p.count() == 0)
+        return -1;
+    if (!key)
+        return 0;
+    // A record leaving the ledge is still on the shelves.
+    for (const bool onLedge : {key->onLedge, false}) {
+        const qsizetype place = placeOf(key->item, onLedge);
+        if (place >= 0)
+            return place;
+    }
+    if (key->onLedge)
+        return m_layout.covers.isEmpty() ? 0 : std::min(key->place, m_layout.covers.size() - 1);
+    if (m_lists.shown.isEmpty())
+        return 0;
+    // Gone: the record that came after it has its place.
+    return p.ofSpine(std::min(p.spineOf(key->place), m_lists.shown.size() - 1));
+}
+
+void ShelfView::setCurrentPlace(qsizetype place)
+{
+    setCurrent(std::clamp<qsizetype>(place, -1, places().count() - 1), Reveal::nearest);
+}
+
+void ShelfView::moveCurrent(shelf::PlaceMove move)
+{
+    setCurrent(shelf::movedPlace(m_layout, m_current, move, shelf::rowsPerPage(height())), Reveal::nearest);
+}
+
+bool ShelfView::makeCurrent(const QString &recordId)
+{
+    const shelf::WallPlaces p = places();
+    qsizetype place = -1;
+    for (qsizetype i = 0; i < m_lists.shown.size() && place < 0; ++i)
+        if (m_lists.shown.at(i).item.id == recordId)
+            place = p.ofSpine(i);
+    for (qsizetype i = 0; i < m_layout.covers.size() && place < 0; ++i)
+        if (m_lists.featured.at(i).item.id == recordId)
+            place = i;
+    if (place < 0)
+        return false;
+    setCurrent(place, Reveal::centred);
+    return true;
+}
+
+void ShelfView::setCurrent(qsizetype place, Reveal how)
+{
+    if (place >= 0)
+        reveal(place, how);
+    if (place == m_current)
+        return;
+    updatePlace(m_current);
+    m_current = place;
+    updatePlace(m_current);
+    Q_EMIT currentChanged(place);
+}
+
+void ShelfView::reveal(qsizetype place, Reveal how)
+{
+    if (how == Reveal::none)
+        return;
+    // The record with its ring: on the ledge the top of the wall with it, a spine with room to
+    // rise and its board below.
+    QRectF wanted = FocusRing::bounds(placeShape(place).boundingRect());
+    if (places().isOnLedge(place))
+        wanted.setTop(0);
+    else
+        wanted.adjust(0, -spineRaise - 12, 0, WallLayout::boardThickness + 12);
+    const double top = m_scroll;
+    const double bottom = m_scroll + height();
+    if (wanted.top() >= top && wanted.bottom() <= bottom)
+        return;
+    if (how == Reveal::centred || wanted.height() > height())
+        setScrollOffset(wanted.center().y() - height() / 2.0);
+    else if (wanted.top() < top)
+        setScrollOffset(wanted.top());
+    else
+        setScrollOffset(wanted.bottom() - height());
+}
+
+QPainterPath ShelfView::placeShape(qsizetype place) const
+{
+    QPainterPath shape;
+    const shelf::WallPlaces p = places();
+    if (place < 0 || place >= p.count())
+        return shape;
+    if (p.isOnLedge(place)) {
+        const QRectF rect = m_layout.covers.at(place);
+        const double tilt = shelf::ledgeTilt(shelf::spineThickness(m_lists.featured.at(place)));
+        const QTransform transform =
+            shelf::ledgeCoverTransform(rect, tilt, liftOf(m_coverLifts, place));
+        shape.addPolygon(transform.map(QPolygonF(QRectF(QPointF(0, 0), rect.size()))));
+        shape.closeSubpath();
+        return shape;
+    }
+    const qsizetype spine = p.spineOf(place);
+    shape.addRect(p.rect(place).translated(0, -spineRaise * liftOf(m_spineLifts, spine)));
+    return shape;
+}
+
+void ShelfView::updatePlace(qsizetype place)
+{
+    if (place >= 0 && place < places().count())
+        update(FocusRing::bounds(placeRect(place)).toAlignedRect());
+}
+
+void ShelfView::paintFocusRing(QPainter &painter, const QRectF &visible)
+{
+    if (m_current < 0 || !hasFocus())
+        return;
+    const QPainterPath shape = placeShape(m_current);
+    if (visible.intersects(FocusRing::bounds(shape.boundingRect())))
+        FocusRing::paint(painter, shape);
 }
 
 // Hover.
@@ -448,6 +650,7 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
     paintHeaders(painter, visible);
     paintLedge(painter, visible, dpr);
     paintShelves(painter, visible, dpr);
+    paintFocusRing(painter, visible);
     painter.restore();
     paintScrollIndicator(painter);
 
@@ -628,17 +831,42 @@ void ShelfView::wheelEvent(QWheelEvent *event)
 
 void ShelfView::keyPressEvent(QKeyEvent *event)
 {
-    const double page = std::max(100.0, height() - 80.0);
+    using shelf::PlaceMove;
+    // Space is left to the window: it plays and pauses.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    std::optional<PlaceMove> move;
     switch (event->key()) {
-    case Qt::Key_Down: setScrollOffset(m_scroll + 60); break;
-    case Qt::Key_Up: setScrollOffset(m_scroll - 60); break;
-    case Qt::Key_PageDown:
-    case Qt::Key_Space: setScrollOffset(m_scroll + page); break;
-    case Qt::Key_PageUp: setScrollOffset(m_scroll - page); break;
-    case Qt::Key_Home: setScrollOffset(0); break;
-    case Qt::Key_End: setScrollOffset(maxScroll()); break;
+    case Qt::Key_Left: move = PlaceMove::left; break;
+    case Qt::Key_Right: move = PlaceMove::right; break;
+    case Qt::Key_Up: move = PlaceMove::up; break;
+    case Qt::Key_Down: move = PlaceMove::down; break;
+    case Qt::Key_Home: move = PlaceMove::home; break;
+    case Qt::Key_End: move = PlaceMove::end; break;
+    case Qt::Key_PageUp: move = PlaceMove::pageUp; break;
+    case Qt::Key_PageDown: move = PlaceMove::pageDown; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_current >= 0)
+            pullPlace(m_current);
+        return;
     default: QWidget::keyPressEvent(event); return;
     }
+    moveCurrent(*move);
+}
+
+void ShelfView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    updatePlace(m_current);
+}
+
+void ShelfView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    updatePlace(m_current);
 }
 
 void ShelfView::mouseMoveEvent(QMouseEvent *event)
@@ -665,9 +893,9 @@ void ShelfView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     if (spine && spineAt(event->position()) == spine)
-        pull(m_lists.shown.at(*spine));
+        pullPlace(places().ofSpine(*spine));
     else if (cover && coverAt(event->position()) == cover)
-        pull(m_lists.featured.at(*cover));
+        pullPlace(*cover);
 }
 
 void ShelfView::leaveEvent(QEvent *)

@@ -12,6 +12,7 @@
 #include "scenes/shelf/LedgeCover.h"
 #include "scenes/shelf/Spines.h"
 #include "scenes/shelf/WallDrawings.h"
+#include "scenes/shelf/WallPlaces.h"
 #include "scenes/vinyl/CoverArt.h"
 #include "paint/Tween.h"
 
@@ -75,6 +76,23 @@ public:
     // Pulls a record out over the wall, as a click on its spine or cover does.
     void pull(const ShelfEntry &entry);
 
+    // The current record, which the keys move and Return pulls out: a place on the wall (a
+    // ledge cover, then the spines in reading order, see shelf::WallPlaces); none on an empty
+    // wall. While the shelf has the focus it wears the focus ring.
+    std::optional<qsizetype> currentPlace() const;
+    shelf::WallPlaces places() const { return {m_layout}; }
+    const ShelfEntry &entryAt(qsizetype place) const;
+    // Where a place's record stands in the view, as drawn now.
+    QRectF placeRect(qsizetype place) const;
+    // Makes a place current and scrolls the wall to show it.
+    void setCurrentPlace(qsizetype place);
+    void moveCurrent(shelf::PlaceMove move);
+    // Scrolls the wall to the record with this Spotify id and makes it current (its spine,
+    // else its cover on the ledge); false when it is not on the wall.
+    bool makeCurrent(const QString &recordId);
+    // Pulls the record of a place out and makes it current.
+    void pullPlace(qsizetype place);
+
     // Hovers a spine or a ledge cover by its index, as the pointer does (nothing: none).
     void hoverSpine(std::optional<qsizetype> index);
     void hoverCover(std::optional<qsizetype> index);
@@ -106,6 +124,10 @@ Q_SIGNALS:
     void sortChanged(velloran::ShelfSort sort);
     void colourPassChanged(int pass);
     void rebuilt();
+    void currentChanged(qsizetype place);
+    // The places were numbered anew (the lists were rebuilt or the ledge holds more or fewer
+    // covers).
+    void placesChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -117,6 +139,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -125,12 +149,33 @@ private:
         bool target = false;
     };
 
+    // A place by what stands there, so the current record follows its record when the places
+    // are numbered anew.
+    struct PlaceKey {
+        bool onLedge = false;
+        LibraryItem item;
+        qsizetype place = 0;
+    };
+    enum class Reveal { none, nearest, centred };
+
     void rebuild();
     void relayout();
+    std::optional<PlaceKey> keyOf(qsizetype place) const;
+    qsizetype placeOf(const LibraryItem &item, bool preferLedge) const;
+    // The place that now holds the record `key` named; where it is gone, the place that took
+    // its number on the same side of the ledge.
+    qsizetype followedPlace(const std::optional<PlaceKey> &key) const;
+    void setCurrent(qsizetype place, Reveal reveal);
+    void reveal(qsizetype place, Reveal how);
+    // The shape the focus ring goes round, in content points.
+    QPainterPath placeShape(qsizetype place) const;
+    void updatePlace(qsizetype place);
+    void paintFocusRing(QPainter &painter, const QRectF &visible);
     void beginCrossFade();
     void startColourPass();
     QCoro::Task<> runColourPass(quint64 generation);
     void placeControls();
+    void pullEntry(const ShelfEntry &entry);
     // Has the wall and the boards a resized window wants made on the drawing thread.
     void followSize();
     void setLift(std::unordered_map<qsizetype, Lift> &lifts, std::optional<qsizetype> &current,
@@ -151,6 +196,8 @@ private:
     int m_colourPass = 0;
     quint64 m_colourPassGeneration = 0;
     std::optional<ShelfEntry> m_pulled;
+    std::optional<PlaceKey> m_pulledFrom;
+    qsizetype m_current = -1;
     QPointer<PullOut> m_pullOut;
 
     shelf::ShelfLists m_lists;

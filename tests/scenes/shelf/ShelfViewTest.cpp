@@ -9,6 +9,7 @@
 #include "core/ManualClock.h"
 #include "model/PlayHistory.h"
 #include "paint/DrawingThread.h"
+#include "paint/FocusRing.h"
 #include "controls/PillButton.h"
 #include "controls/SegmentedControl.h"
 #include "scenes/browse/LibraryStatePlate.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QSemaphore>
@@ -290,14 +292,18 @@ TEST_F(ShelfViewTest, KeysGoToThePulledRecordOnly)
     EXPECT_FALSE(view->pulled());
     EXPECT_FALSE(view->pullOut());
     EXPECT_EQ(QApplication::focusWidget(), view.get());
-    press(Qt::Key_Down);
-    EXPECT_EQ(view->scrollOffset(), 360);
+    const qsizetype put = view->places().ofSpine(3);
+    EXPECT_EQ(view->currentPlace(), put);
+    press(Qt::Key_Right);
+    EXPECT_EQ(view->currentPlace(), put + 1);
 
     // The focus put on the wall itself while a record is out.
     view->pull(view->lists().shown.at(4));
+    const double scroll = view->scrollOffset();
     view->setFocus();
     press(Qt::Key_PageDown);
-    EXPECT_EQ(view->scrollOffset(), 360);
+    EXPECT_EQ(view->scrollOffset(), scroll);
+    EXPECT_EQ(view->currentPlace(), put + 1);
     press(Qt::Key_Escape);
     EXPECT_TRUE(view->pullOut()->isClosing());
 }
@@ -407,6 +413,9 @@ TEST_F(ShelfViewTest, AResizedWindowStretchesTheLastWallUntilItsOwnIsMade)
     auto fresh = makeView();
     fresh->resize(larger);
     fresh->show();
+    // Without the focus ring, which only the window holding the focus shows.
+    view->clearFocus();
+    fresh->clearFocus();
     EXPECT_TRUE(paint(*view) == paint(*fresh));
 }
 
@@ -431,4 +440,170 @@ TEST_F(ShelfViewTest, AFailedRefreshShowsOnAPlateUnderThePullOutWithTheRecordsKe
     view->pull(view->lists().shown.at(0));
     ASSERT_TRUE(view->pullOut());
     EXPECT_EQ(view->childAt(plate->geometry().center()), view->pullOut());
+}
+
+namespace {
+
+// Where a place's record shows in the view, with its ring.
+bool wholeInView(const ShelfView &view, qsizetype place)
+{
+    return QRectF(view.rect()).contains(FocusRing::bounds(view.placeRect(place)));
+}
+
+QImage frameOf(ShelfView &view)
+{
+    QImage frame(view.size(), QImage::Format_RGB32);
+    QPainter p(&frame);
+    view.paintWall(p, 1.0, view.rect());
+    return frame;
+}
+
+// Puts the pulled record back and runs the pull-out to its end.
+void putBack(ShelfView &view, ManualClock &clock)
+{
+    view.pullOut()->putBack();
+    for (int i = 0; i < 80; ++i) {
+        clock.advanceSeconds(1.0 / 60);
+        if (view.pullOut())
+            view.pullOut()->advanceFrame();
+    }
+    clock.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QRect differingPixels(const QImage &a, const QImage &b)
+{
+    QRect where;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                where |= QRect(x, y, 1, 1);
+    return where;
+}
+
+} // namespace
+
+// The shelf takes the keys when shown; they move the current record, which wears the focus
+// ring while the shelf has the focus, and the wall scrolls to keep it in view. Return pulls it
+// out; Space is left to the window.
+TEST_F(ShelfViewTest, KeysMoveTheCurrentRecordAndTheWallKeepsItInView)
+{
+    for (int i = 0; i < 200; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_EQ(QApplication::focusWidget(), view.get());
+    ASSERT_EQ(view->currentPlace(), 0);
+    const qsizetype last = view->places().count() - 1;
+    ASSERT_GT(last, 150);
+
+    // The ring goes round the current record, and only while the shelf has the focus.
+    const QImage focused = frameOf(*view);
+    view->clearFocus();
+    const QImage unfocused = frameOf(*view);
+    const QRect ring = differingPixels(focused, unfocused);
+    EXPECT_FALSE(ring.isEmpty());
+    EXPECT_TRUE(FocusRing::bounds(view->placeRect(0)).toAlignedRect().adjusted(-1, -1, 1, 1).contains(ring)) << ring.x() << "," << ring.y();
+    view->setFocus();
+
+    const auto press = [&](Qt::Key key) { QTest::keyClick(view.get(), key); };
+    for (int i = 0; i < 12; ++i) {
+        press(Qt::Key_Down);
+        EXPECT_TRUE(wholeInView(*view, *view->currentPlace())) << "down " << i;
+    }
+    EXPECT_GT(view->scrollOffset(), 1000);
+    press(Qt::Key_End);
+    EXPECT_EQ(view->currentPlace(), last);
+    EXPECT_TRUE(wholeInView(*view, last));
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype before = *view->currentPlace();
+        press(Qt::Key_PageUp);
+        EXPECT_LT(*view->currentPlace(), before);
+        EXPECT_TRUE(wholeInView(*view, *view->currentPlace())) << "page up " << i;
+    }
+    press(Qt::Key_Home);
+    EXPECT_EQ(view->currentPlace(), 0);
+    EXPECT_EQ(view->scrollOffset(), 0);
+    press(Qt::Key_Left);
+    EXPECT_EQ(view->currentPlace(), 0);
+
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::sendEvent(view.get(), &space);
+    EXPECT_FALSE(space.isAccepted());
+    EXPECT_EQ(view->currentPlace(), 0);
+    EXPECT_FALSE(view->pulled());
+
+    // Return pulls out the current record, a spine as a cover.
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(view->pulled());
+    EXPECT_EQ(*view->pulled(), view->lists().featured.at(1));
+    putBack(*view, clock);
+    ASSERT_FALSE(view->pullOut());
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    const qsizetype spine = view->places().spineOf(*view->currentPlace());
+    ASSERT_GE(spine, 0);
+    press(Qt::Key_Enter);
+    ASSERT_TRUE(view->pulled());
+    EXPECT_EQ(*view->pulled(), view->lists().shown.at(spine));
+}
+
+// Whatever became current while a record was out, the record put back is the current one.
+TEST_F(ShelfViewTest, TheRecordPutBackIsCurrent)
+{
+    for (int i = 0; i < 60; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    view->setScrollOffset(view->wallLayout().shelvesTop);
+    const QRectF spine = view->wallLayout().spineRect(1, view->wallLayout().rows.at(1).first + 2)
+                             .translated(0, -view->scrollOffset());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, spine.center().toPoint());
+    ASSERT_TRUE(view->pulled());
+    const qsizetype pulledPlace = *view->currentPlace();
+    const ShelfEntry pulledEntry = *view->pulled();
+    EXPECT_EQ(view->entryAt(pulledPlace), pulledEntry);
+
+    view->setCurrentPlace(0);
+    // The library changes under the record: it moves along the wall.
+    QList<ShelfEntry> entries = library.entries();
+    ShelfEntry newest;
+    newest.item = LibraryItem::album(u"newest"_s);
+    newest.title = u"Newest"_s;
+    newest.order = -1;
+    entries.prepend(newest);
+    library.setEntries(entries);
+    putBack(*view, clock);
+    ASSERT_FALSE(view->pulled());
+    ASSERT_TRUE(view->currentPlace());
+    EXPECT_EQ(view->entryAt(*view->currentPlace()), pulledEntry);
+    EXPECT_NE(*view->currentPlace(), pulledPlace);
+}
+
+TEST_F(ShelfViewTest, MakeCurrentGoesToARecordOnTheWall)
+{
+    for (int i = 0; i < 200; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    // Far down the wall: the wall scrolls to it.
+    ASSERT_TRUE(view->makeCurrent(u"rec150"_s));
+    ASSERT_TRUE(view->currentPlace());
+    EXPECT_FALSE(view->places().isOnLedge(*view->currentPlace()));
+    EXPECT_EQ(view->entryAt(*view->currentPlace()).item.id, u"rec150"_s);
+    EXPECT_TRUE(wholeInView(*view, *view->currentPlace()));
+    EXPECT_GT(view->scrollOffset(), 0);
+
+    const auto before = view->currentPlace();
+    const double scroll = view->scrollOffset();
+    EXPECT_FALSE(view->makeCurrent(u"not-on-the-wall"_s));
+    view->setKind(ShelfKind::playlist);
+    EXPECT_FALSE(view->makeCurrent(u"rec150"_s));
+    view->setKind(ShelfKind::all);
+    EXPECT_TRUE(view->makeCurrent(u"rec150"_s));
+    EXPECT_EQ(view->currentPlace(), before);
+    EXPECT_EQ(view->scrollOffset(), scroll);
 }
