@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "appmodel/AppModel.h"
+#include "shell/ConnectedContent.h"
 #include "shell/RootView.h"
 
 #include <QAction>
@@ -33,6 +34,11 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+
+    QMenu *edit = menuBar()->addMenu(u"&Edit"_s);
+    QAction *find = edit->addAction(u"Find…"_s);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [content] { openFind(content->connectedContent()); });
 
     PlaybackController &controller = model.controller();
     QMenu *playback = menuBar()->addMenu(u"&Playback"_s);
