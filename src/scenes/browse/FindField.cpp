@@ -28,6 +28,14 @@ constexpr int listGap = 4;      // between the field's hairline and the first ro
 constexpr int listBottom = 8;
 constexpr int noMatchHeight = 36;
 
+// The rooms' glass, darker: the list must read over bright covers.
+QColor plateGlass()
+{
+    QColor glass = panel::glass();
+    glass.setAlpha(238);
+    return glass;
+}
+
 } // namespace
 
 FindField::FindField(LibraryAccess &library, ArtworkStore *store, QWidget *parent)
@@ -198,7 +206,7 @@ void FindField::paintEvent(QPaintEvent *)
     const double radius = height() > fieldHeight ? 14.0 : box.height() / 2;
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
-    p.fillPath(shape, panel::glass());
+    p.fillPath(shape, plateGlass());
     p.strokePath(shape, QPen(panel::hairline(), 1));
 
     // The magnifier.
