@@ -1,3 +1,4 @@
+#include "model/EntryFilter.h"
 #include "model/FindIndex.h"
 #include "model/FindText.h"
 
@@ -146,4 +147,24 @@ TEST(FindText, FoldsWordsAndKeys)
     EXPECT_EQ(find::foldedKey(foldedWords(u"The Beatles!")), u"beatles"_s);
     EXPECT_EQ(find::foldedKey(foldedWords(u"The The")), u"the"_s);
     EXPECT_EQ(find::foldedKey(foldedWords(u"the")), u"the"_s);
+}
+
+// A filter keeps every entry that matches, in the list's order, past the find's eight.
+TEST(EntryFilter, KeepsEveryMatchInOrder)
+{
+    EntryFilter filter(library());
+    const auto kept = [&](const char *typed) {
+        QStringList out;
+        const std::vector<bool> &keep = filter.keep(QString::fromUtf8(typed));
+        for (std::size_t i = 0; i < keep.size(); ++i) {
+            if (keep[i])
+                out.append(filter.entries().at(qsizetype(i)).title);
+        }
+        return out;
+    };
+    EXPECT_EQ(kept("").size(), library().size());
+    EXPECT_EQ(kept("ada").size(), 11);
+    EXPECT_EQ(kept("the beatles"), (QStringList{u"Abbey Road"_s, u"Beatles Forever"_s, u"Help!"_s, u"Beatles for the Road"_s}));
+    EXPECT_TRUE(kept("zebra").isEmpty());
+    EXPECT_EQ(kept("  ").size(), library().size());
 }

@@ -1,6 +1,7 @@
 #include "scenes/browse/FindField.h"
 
 #include "controls/ControlColours.h"
+#include "controls/SearchField.h"
 #include "model/LibraryAccess.h"
 #include "paint/Fonts.h"
 #include "scenes/browse/FindMatchList.h"
@@ -22,8 +23,7 @@ namespace {
 constexpr int fieldHeight = 44;
 constexpr int widest = 560;
 constexpr int sideMargin = 24;
-constexpr int glassLeft = 16;   // the magnifier's left edge
-constexpr int textLeft = 44;    // where the typed text begins
+constexpr int textLeft = 44; // where the typed text begins, after the magnifier
 constexpr int listGap = 4;      // between the field's hairline and the first row
 constexpr int listBottom = 8;
 constexpr int noMatchHeight = 36;
@@ -41,23 +41,11 @@ QColor plateGlass()
 FindField::FindField(LibraryAccess &library, ArtworkStore *store, QWidget *parent)
     : QWidget(parent)
     , m_library(library)
-    , m_edit(new QLineEdit(this))
+    , m_edit(new SearchField(SearchField::Look::bare, u"Find a record"_s, this))
     , m_list(new FindMatchList(store, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusProxy(m_edit);
-    m_edit->setAccessibleName(u"Find"_s);
-    m_edit->setPlaceholderText(u"Find a record"_s);
-    m_edit->setFrame(false);
-    m_edit->setFont(fonts::font(fonts::sans(), 16));
-    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette colours = m_edit->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, panel::bright());
-    colours.setColor(QPalette::PlaceholderText, panel::faint());
-    colours.setColor(QPalette::Highlight, panel::ember(150));
-    colours.setColor(QPalette::HighlightedText, panel::bright());
-    m_edit->setPalette(colours);
     m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &FindField::search);
     connect(m_list, &FindMatchList::activated, this, &FindField::pick);
@@ -138,7 +126,7 @@ void FindField::place()
     else if (hasNoMatch())
         height += noMatchHeight;
     setGeometry((scene->width() - width) / 2, top, width, height);
-    m_edit->setGeometry(textLeft, 0, width - textLeft - 16, fieldHeight);
+    m_edit->setGeometry(0, 0, width, fieldHeight);
     m_list->setGeometry(0, fieldHeight + listGap, width, m_list->contentHeight());
     m_list->setVisible(!m_list->matches().isEmpty());
 }
@@ -208,13 +196,6 @@ void FindField::paintEvent(QPaintEvent *)
     shape.addRoundedRect(box, radius, radius);
     p.fillPath(shape, plateGlass());
     p.strokePath(shape, QPen(panel::hairline(), 1));
-
-    // The magnifier.
-    const QPointF lens(glassLeft + 8, fieldHeight / 2.0 - 1.5);
-    p.setPen(QPen(panel::dim(), 1.8, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(lens, 6.0, 6.0);
-    p.drawLine(lens + QPointF(4.4, 4.4), lens + QPointF(9.0, 9.0));
 
     if (height() > fieldHeight) {
         p.setPen(QPen(panel::hairline(), 1));
