@@ -31,6 +31,41 @@ QString sectionOf(const ShelfEntry &entry)
     return QString::fromUcs4(&first, 1);
 }
 
+namespace {
+
+// What a record is filed by: its section (playlists last), then its artist, year and title.
+struct Filing {
+    const QString &section;
+    bool playlists;
+    const ShelfEntry &entry;
+};
+
+Filing filingOf(const CrateItem &item)
+{
+    return {item.section, item.section == playlistsSection, item.entry};
+}
+
+int compareSections(const Filing &a, const Filing &b)
+{
+    if (a.playlists != b.playlists)
+        return a.playlists ? 1 : -1;
+    return a.section.compare(b.section);
+}
+
+bool filedBefore(const Filing &a, const Filing &b)
+{
+    if (const int c = compareSections(a, b))
+        return c < 0;
+    const auto year = [](const ShelfEntry &e) { return e.year.value_or(QString()); };
+    if (const int c = a.entry.artist.compare(b.entry.artist))
+        return c < 0;
+    if (const int c = year(a.entry).compare(year(b.entry)))
+        return c < 0;
+    return a.entry.title.compare(b.entry.title) < 0;
+}
+
+} // namespace
+
 QList<CrateItem> crateItems(QList<ShelfEntry> entries, ShelfKind kind)
 {
     struct Keyed {
@@ -46,19 +81,8 @@ QList<CrateItem> crateItems(QList<ShelfEntry> entries, ShelfKind kind)
         const bool playlists = section == playlistsSection;
         keyed.push_back({std::move(section), playlists, i});
     }
-    const auto year = [](const ShelfEntry &e) { return e.year.value_or(QString()); };
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
-        if (a.playlists != b.playlists)
-            return b.playlists;
-        if (const int c = a.section.compare(b.section))
-            return c < 0;
-        const ShelfEntry &x = shown[a.index];
-        const ShelfEntry &y = shown[b.index];
-        if (const int c = x.artist.compare(y.artist))
-            return c < 0;
-        if (const int c = year(x).compare(year(y)))
-            return c < 0;
-        return x.title.compare(y.title) < 0;
+        return filedBefore({a.section, a.playlists, shown[a.index]}, {b.section, b.playlists, shown[b.index]});
     });
 
     QList<CrateItem> items;
@@ -103,6 +127,42 @@ qsizetype goTo(const QList<CrateItem> &items, qsizetype current, qsizetype index
     if (items[target].isDivider() && current >= 0 && current < count)
         return current;
     return target;
+}
+
+qsizetype sectionStep(const QList<CrateItem> &items, qsizetype current, int direction)
+{
+    const auto startsSection = [&](qsizetype i) { return !items[i].isDivider() && i > 0 && items[i - 1].isDivider(); };
+    if (direction > 0) {
+        for (qsizetype i = std::max<qsizetype>(current + 1, 0); i < items.size(); ++i)
+            if (startsSection(i))
+                return i;
+    } else {
+        for (qsizetype i = std::min(current, items.size()) - 1; i >= 0; --i)
+            if (startsSection(i))
+                return i;
+    }
+    return current;
+}
+
+qsizetype keptCurrent(const QList<CrateItem> &items, const CrateItem &was)
+{
+    const QString identity = was.identity();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i].identity() == identity)
+            return i;
+    // Gone: the first record filed after its place, else the last record.
+    const Filing place = filingOf(was);
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].isDivider())
+            continue;
+        last = i;
+        const Filing here = filingOf(items[i]);
+        const bool before = was.isDivider() ? compareSections(here, place) < 0 : filedBefore(here, place);
+        if (!before)
+            return i;
+    }
+    return last >= 0 ? last : 0;
 }
 
 qsizetype currentOnAppearing(qsizetype count, qsizetype current)

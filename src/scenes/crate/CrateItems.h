@@ -50,6 +50,16 @@ std::optional<QString> counterText(const QList<CrateItem> &items, qsizetype curr
 // record) the crate stays where it is.
 qsizetype goTo(const QList<CrateItem> &items, qsizetype current, qsizetype index);
 
+// The first record of the next section (`direction` +1) or, going back, of the nearest section
+// starting before `current` (the current section's when current is further in, else the one
+// before); `current` itself where there is none.
+qsizetype sectionStep(const QList<CrateItem> &items, qsizetype current, int direction);
+
+// The item that stays current when the list is rebuilt around `was`, the item current before:
+// the same item; for one that is gone, the first record filed after its place, else the last
+// record. Never a divider but the one that was current.
+qsizetype keptCurrent(const QList<CrateItem> &items, const CrateItem &was);
+
 // The item current when the crate comes on screen: the first record, not the first divider.
 qsizetype currentOnAppearing(qsizetype count, qsizetype current);
 

@@ -7,9 +7,8 @@
 #include "scenes/browse/LibraryStatePlate.h"
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
-#include "scenes/crate/CardOcclusion.h"
 #include "scenes/crate/CrateDrawing.h"
-#include "scenes/crate/RowProjection.h"
+#include "scenes/crate/CratePlace.h"
 #include "scenes/crate/ScrollWheel.h"
 #include "model/LibraryAccess.h"
 
@@ -45,12 +44,6 @@ QFont lineFont()
     return fonts::font(fonts::sans(), lineSize);
 }
 
-// Cards already passed lean forward against the front board, over the ones standing.
-bool liesForward(const CardPose &pose)
-{
-    return pose.tilt < -30;
-}
-
 QList<SegmentedControl::Option> kindOptions()
 {
     return {{u"All"_s, rawValue(ShelfKind::all)},
@@ -70,6 +63,11 @@ CratesView::CratesView(Services services, QWidget *parent)
     , m_kind(storedShelfKind(m_settings))
     , m_pullButton(new PillButton(u"Pull it out"_s, true, this))
     , m_kindControl(new SegmentedControl(SegmentLook::glassPlate(), kindOptions(), this))
+    , m_painter([this](const QString &identity) -> std::optional<QImage> {
+        if (const ArtworkLoader *loader = m_loaders.value(identity))
+            return loader->image();
+        return std::nullopt;
+    })
 {
     m_kindControl->setSelection(rawValue(m_kind));
     connect(m_kindControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {
@@ -85,7 +83,7 @@ CratesView::CratesView(Services services, QWidget *parent)
     new LibraryStatePlate(m_library, m_clock, this);
     connect(&m_library, &LibraryAccess::entriesChanged, this, [this] { rebuild(); });
     m_geometry = crate::CrateGeometry::fit(size());
-    rebuild(1);
+    rebuild();
 }
 
 CratesView::~CratesView() = default;
@@ -94,21 +92,30 @@ CratesView::~CratesView() = default;
 
 void CratesView::rebuild(std::optional<qsizetype> resetTo)
 {
-    const std::optional<QString> was = m_current >= 0 && m_current < m_items.size()
-        ? std::optional(m_items[m_current].identity())
-        : std::nullopt;
+    const std::optional<CrateItem> was
+        = m_current >= 0 && m_current < m_items.size() ? std::optional(m_items[m_current]) : std::nullopt;
     m_items = crate::crateItems(m_library.entries(), m_kind);
     qsizetype current = resetTo.value_or(m_current);
-    if (!resetTo && was) {
-        // The same card stays current when the library changes around it.
-        const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
-                                        [&](const CrateItem &item) { return item.identity() == *was; });
-        if (found != m_items.cend())
-            current = found - m_items.cbegin();
+    if (!resetTo) {
+        // The same card stays current when the library changes around it; a crate that had
+        // none (new, or empty until now) opens where the last one was left.
+        if (was)
+            current = crate::keptCurrent(m_items, *was);
+        else if (const std::optional<qsizetype> stored = indexOf(crate::storedPlace(m_settings)))
+            current = *stored;
     }
     current = crate::currentOnAppearing(m_items.size(), current);
     m_current = -1;
     setCurrent(current, false);
+}
+
+std::optional<qsizetype> CratesView::indexOf(const std::optional<LibraryItem> &item) const
+{
+    if (item)
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            if (!m_items[i].isDivider() && m_items[i].entry.item == *item)
+                return i;
+    return std::nullopt;
 }
 
 void CratesView::setCurrent(qsizetype index, bool animate)
@@ -130,6 +137,8 @@ void CratesView::setCurrent(qsizetype index, bool animate)
         m_progress.snapTo(1);
     }
     m_current = index;
+    if (m_current >= 0 && m_current < m_items.size() && !m_items[m_current].isDivider())
+        crate::storePlace(m_settings, m_items[m_current].entry.item);
     syncLoaders();
     updateCaption();
     // The cards and the front board's counter; the caption asks for its own row.
@@ -142,6 +151,17 @@ void CratesView::go(qsizetype index)
     if (m_items.isEmpty())
         return;
     setCurrent(crate::goTo(m_items, m_current, index), true);
+}
+
+bool CratesView::makeCurrent(const QString &recordId)
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (!m_items[i].isDivider() && m_items[i].entry.item.id == recordId) {
+            setCurrent(i, true);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CratesView::showItem(qsizetype index)
@@ -311,253 +331,7 @@ void CratesView::syncLoaders()
     }
 }
 
-const CratesView::CardImage &CratesView::cardImage(qsizetype index, qreal dpr)
-{
-    const CrateItem &item = m_items[index];
-    const QString id = item.identity();
-    std::optional<QImage> artwork;
-    if (const ArtworkLoader *loader = m_loaders.value(id))
-        artwork = loader->image();
-    const qint64 key = artwork ? artwork->cacheKey() : 0;
-    const double size = m_geometry.card;
-    CardImage &card = m_cards[id];
-    if (card.image.isNull() || card.artworkKey != key || card.size != size || card.dpr != dpr) {
-        card.image = item.isDivider() ? crate::paintDividerCard(size, item.section, dpr)
-                                      : crate::paintRecordCard(size, item.entry, artwork, dpr);
-        card.opaque = crate::opaqueFace(card.image, size, item.isDivider());
-        card.artworkKey = key;
-        card.size = size;
-        card.dpr = dpr;
-    }
-    card.lastUse = ++m_uses;
-    if (m_cards.size() > qsizetype(cardImageBound)) {
-        auto oldest = m_cards.begin();
-        for (auto it = m_cards.begin(); it != m_cards.end(); ++it)
-            if (it->lastUse < oldest->lastUse)
-                oldest = it;
-        m_cards.erase(oldest);
-    }
-    return m_cards[id];
-}
-
-const QImage &CratesView::frontImage(qreal dpr)
-{
-    const QRectF board = m_geometry.frontBoard();
-    QString section;
-    std::optional<QString> counter;
-    if (m_current >= 0 && m_current < m_items.size()) {
-        section = m_items[m_current].section;
-        counter = crate::counterText(m_items, m_current);
-    }
-    const QString key = u"%1|%2|%3x%4@%5"_s.arg(section, counter.value_or(QString()))
-                            .arg(board.width())
-                            .arg(board.height())
-                            .arg(dpr);
-    if (key != m_frontKey || m_front.isNull()) {
-        m_front = crate::paintFrontBoard(board.size(), section, counter, dpr);
-        m_frontKey = key;
-    }
-    return m_front;
-}
-
-const QList<Sprite> &CratesView::dividerShadow(qreal dpr)
-{
-    const double size = m_geometry.card;
-    return m_dividerShadow.get(size, dpr, [&] { return crate::paintDividerShadow(size, dpr); });
-}
-
 // Drawing.
-
-void CratesView::paintCards(QPainter &painter, const QList<qsizetype> &standing, const QList<qsizetype> &forward,
-                            qreal dpr, const QRectF &exposed)
-{
-    const double side = m_geometry.card;
-    const QRectF face(0, 0, side, side);
-    struct Placed {
-        qsizetype index = 0;
-        CardPose pose;
-        QTransform transform;
-        QPolygonF quad;
-        bool forward = false;
-        QRectF upright; // where a card standing upright is drawn
-        std::optional<double> frontTop;
-        QRectF band; // all it may show: above the card in front, when one hides its foot
-        bool shadow = false; // a divider's, around its board
-        QImage image;
-        QRectF opaque; // in card points
-        QRegion visible;
-    };
-    const bool moving = !m_progress.isSettled();
-    const QList<Sprite> &dividerShadow = this->dividerShadow(dpr);
-    QRectF shadowRect;
-    for (const Sprite &band : dividerShadow)
-        shadowRect |= QRectF(band.origin, band.logicalSize());
-    // Card points to the view for a card drawn into its upright rectangle.
-    const auto upright = [side](const QRectF &u, const QRectF &r) {
-        return QRectF(u.left() + r.left() / side * u.width(), u.top() + r.top() / side * u.height(),
-                      r.width() / side * u.width(), r.height() / side * u.height());
-    };
-    std::vector<Placed> placed;
-    placed.reserve(size_t(standing.size() + forward.size()));
-    const auto place = [&](const QList<qsizetype> &cards) {
-        const size_t first = placed.size();
-        for (const qsizetype i : cards) {
-            const CardPose pose = displayedPose(i);
-            if (pose.opacity <= crate::invisibleOpacity)
-                continue;
-            Placed card;
-            card.index = i;
-            card.pose = pose;
-            card.transform = m_geometry.cardTransform(pose);
-            card.forward = liesForward(pose);
-            card.quad = card.transform.map(QPolygonF(face));
-            card.shadow = m_items[i].isDivider();
-            if (!card.forward) {
-                // A card standing nearly upright tapers by a few percent at most: it is drawn
-                // into the upright rectangle its projection spans, a much cheaper drawing.
-                const QPolygonF &q = card.quad;
-                const double top = std::min(q[0].y(), q[1].y());
-                const double bottom = std::max(q[2].y(), q[3].y());
-                const double span = ((q[1].x() - q[0].x()) + (q[2].x() - q[3].x())) / 2;
-                card.upright = QRectF(m_geometry.centreX - span / 2, top, span, bottom - top);
-            }
-            placed.push_back(std::move(card));
-        }
-        for (size_t k = first; k + 1 < placed.size(); ++k) {
-            // A card standing behind an opaque one at least as wide shows only above that
-            // card's top edge: only that band is drawn, with the front card's shadow on it.
-            Placed &card = placed[k];
-            const Placed &next = placed[k + 1];
-            const QRectF mine = card.quad.boundingRect();
-            const QRectF theirs = next.quad.boundingRect();
-            if (next.pose.opacity >= 0.999 && next.pose.tilt > 0 && card.pose.tilt > 0
-                && theirs.left() <= mine.left() + 0.5 && theirs.right() >= mine.right() - 0.5)
-                card.frontTop = std::min(next.quad[0].y(), next.quad[1].y());
-        }
-    };
-    place(standing);
-    place(forward);
-
-    // From the front back: each card is drawn only where nothing opaque drawn after it lies,
-    // the front board's planks or the faces of the cards before it.
-    QRegion covered = frontBoardCover(dpr);
-    const QRegion area = crate::pointsTouched(exposed);
-    for (size_t k = placed.size(); k-- > 0;) {
-        Placed &card = placed[k];
-        const QRectF mine = card.quad.boundingRect();
-        if (card.frontTop && *card.frontTop <= mine.top())
-            continue;
-        const CardImage &image = cardImage(card.index, dpr);
-        card.image = image.image;
-        card.opaque = image.opaque;
-        card.band = card.frontTop ? QRectF(0, 0, width(), *card.frontTop + 1.5) : QRectF(rect());
-        QRegion drawn = crate::pointsTouched((card.forward ? mine : card.upright) & card.band);
-        if (card.shadow)
-            drawn += crate::pointsTouched(
-                (card.forward ? card.transform.mapRect(shadowRect) : upright(card.upright, shadowRect)) & card.band);
-        if (card.frontTop)
-            drawn += crate::pointsTouched(frontShadowRect(mine, *card.frontTop));
-        card.visible = (drawn & area) - covered;
-        if (card.pose.opacity < 0.999 || card.opaque.isNull())
-            continue;
-        QRegion hides;
-        if (card.forward) {
-            hides = crate::pointsInside(card.transform.map(QPolygonF(card.opaque)));
-        } else {
-            hides = crate::pointsInside(upright(card.upright, card.opaque));
-        }
-        covered += hides & crate::pointsInside(card.band);
-    }
-
-    for (const Placed &card : placed) {
-        if (card.visible.isEmpty())
-            continue;
-        const double depth = std::clamp((1 - card.pose.scale) * 1.2, 0.0, 0.3);
-        const QColor shade(28, 16, 6, int(255 * depth)); // deeper in the crate, less of the lamp
-        // The projection lays the shade on the card before the fade; the two at once take the
-        // plain drawing, which fades each on its own.
-        const bool byRows = card.forward && moving && crate::RowProjection::keepsRowsLevel(card.transform)
-            && (depth <= 0.002 || card.pose.opacity >= 0.999);
-        // While moving, a card is drawn one visible rectangle at a time, each a plain clip.
-        // A still frame draws every card that shows whole: smooth resampling clipped to parts
-        // of a card rounds a little differently at each part.
-        const bool whole = !moving || (card.forward && !byRows);
-        const QList<QRect> parts = whole ? QList<QRect>{rect()} : QList<QRect>(card.visible.begin(), card.visible.end());
-        for (const QRect &part : parts) {
-            painter.save();
-            if (!whole)
-                painter.setClipRect(part, Qt::IntersectClip);
-            painter.save();
-            if (card.frontTop)
-                painter.setClipRect(card.band, Qt::IntersectClip);
-            painter.setOpacity(card.pose.opacity);
-            // While the cards move, they are sampled plainly: smooth resampling of a projected
-            // image is the most costly part of a frame, and motion hides the difference.
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, !moving);
-            if (byRows) {
-                if (card.shadow) {
-                    for (const Sprite &band : dividerShadow)
-                        m_rowProjection.draw(painter, band.image,
-                                             QTransform::fromTranslate(band.origin.x(), band.origin.y()) * card.transform,
-                                             Qt::transparent, QRectF(part) & card.band);
-                }
-                m_rowProjection.draw(painter, card.image, card.transform,
-                                     depth > 0.002 ? shade : QColor(Qt::transparent), QRectF(part) & card.band);
-            } else if (card.forward) {
-                painter.setTransform(card.transform);
-                if (card.shadow) {
-                    for (const Sprite &band : dividerShadow)
-                        painter.drawImage(QRectF(band.origin, band.logicalSize()), band.image);
-                }
-                painter.drawImage(face, card.image);
-                if (depth > 0.002)
-                    painter.fillRect(face, shade);
-            } else {
-                if (card.shadow) {
-                    for (const Sprite &band : dividerShadow)
-                        painter.drawImage(upright(card.upright, QRectF(band.origin, band.logicalSize())), band.image);
-                }
-                painter.drawImage(card.upright, card.image);
-                if (depth > 0.002)
-                    painter.fillRect(card.upright, shade);
-            }
-            painter.restore();
-            if (card.frontTop) {
-                QLinearGradient shadow(0, *card.frontTop - 16, 0, *card.frontTop);
-                shadow.setColorAt(0, QColor(0, 0, 0, 0));
-                shadow.setColorAt(1, QColor(20, 10, 2, int(110 * card.pose.opacity)));
-                painter.fillRect(frontShadowRect(card.quad.boundingRect(), *card.frontTop), shadow);
-            }
-            painter.restore();
-        }
-    }
-}
-
-QRectF CratesView::frontShadowRect(const QRectF &card, double frontTop)
-{
-    return QRectF(card.left() + 2, frontTop - 16, card.width() - 4, 16.5);
-}
-
-QRegion CratesView::frontBoardCover(qreal dpr)
-{
-    // The two planks of the front board; the gap of shadow between them lets a little through.
-    // Checked in the board's pixels when it is drawn, not every frame.
-    const QImage &board = frontImage(dpr);
-    const QRectF at = m_geometry.frontBoard();
-    if (m_frontCoverKey == board.cacheKey() && m_frontCoverAt == at)
-        return m_frontCover;
-    const double gapY = at.height() * 0.52;
-    QRegion cover;
-    for (const QRectF &plank : {QRectF(0, 0, at.width(), gapY - 1.5), QRectF(0, gapY + 1.5, at.width(), at.height() - gapY - 1.5)}) {
-        const QRectF inner = plank.adjusted(1, 1, -1, -1);
-        if (crate::opaqueWithin(board, inner))
-            cover += crate::pointsInside(inner.translated(at.topLeft()));
-    }
-    m_frontCover = cover;
-    m_frontCoverKey = board.cacheKey();
-    m_frontCoverAt = at;
-    return cover;
-}
 
 void CratesView::paintCaption(QPainter &painter)
 {
@@ -584,34 +358,23 @@ void CratesView::paintCrate(QPainter &painter, qreal dpr, QRectF exposed)
 {
     if (exposed.isEmpty())
         exposed = rect();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_room.isNull() || m_roomSize != size() || m_roomRatio != dpr) {
-        m_room = crate::paintRoom(m_geometry, dpr);
-        m_roomSize = size();
-        m_roomRatio = dpr;
-    }
-    const QRect pixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect() & m_room.rect();
-    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr), m_room, pixels);
-    painter.save();
-    painter.setClipRect(exposed, Qt::IntersectClip);
-
-    QList<qsizetype> standing;
-    QList<qsizetype> forward;
+    QList<crate::CardAt> cards;
     for (const qsizetype i : drawnCards())
-        (liesForward(displayedPose(i)) ? forward : standing).append(i);
-    const auto byOrder = [this](qsizetype a, qsizetype b) {
-        const int za = CardPose::at(a - m_current).z;
-        const int zb = CardPose::at(b - m_current).z;
-        return za != zb ? za < zb : a < b;
-    };
-    std::sort(standing.begin(), standing.end(), byOrder);
-    std::sort(forward.begin(), forward.end(), byOrder);
-    paintCards(painter, standing, forward, dpr, exposed);
-    painter.drawImage(m_geometry.frontBoard().topLeft(), frontImage(dpr));
-    if (exposed.intersects(m_geometry.captionRow()))
+        cards.append({i, displayedPose(i), m_items[i].isDivider()});
+    const bool onItem = m_current >= 0 && m_current < m_items.size();
+    const crate::CrateFrame frame{m_geometry,
+                                  m_items,
+                                  std::move(cards),
+                                  onItem ? m_items[m_current].section : QString(),
+                                  onItem ? crate::counterText(m_items, m_current) : std::nullopt,
+                                  !m_progress.isSettled()};
+    m_painter.paint(painter, frame, dpr, exposed);
+    if (exposed.intersects(m_geometry.captionRow())) {
+        painter.save();
+        painter.setClipRect(exposed, Qt::IntersectClip);
         paintCaption(painter);
-    painter.restore();
+        painter.restore();
+    }
 }
 
 void CratesView::paintEvent(QPaintEvent *event)
@@ -673,7 +436,6 @@ void CratesView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_geometry = crate::CrateGeometry::fit(size());
-    m_room = QImage();
     layoutOverlays();
 }
 
@@ -711,6 +473,12 @@ void CratesView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up:
         go(m_current - 1);
         break;
+    case Qt::Key_PageDown:
+        go(crate::sectionStep(m_items, m_current, 1));
+        break;
+    case Qt::Key_PageUp:
+        go(crate::sectionStep(m_items, m_current, -1));
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (m_current >= 0 && m_current < m_items.size() && !m_items[m_current].isDivider())
@@ -727,8 +495,8 @@ std::optional<qsizetype> CratesView::cardAt(QPointF point) const
 {
     QList<qsizetype> cards = drawnCards();
     std::sort(cards.begin(), cards.end(), [this](qsizetype a, qsizetype b) {
-        const bool fa = liesForward(displayedPose(a));
-        const bool fb = liesForward(displayedPose(b));
+        const bool fa = crate::liesForward(displayedPose(a));
+        const bool fb = crate::liesForward(displayedPose(b));
         if (fa != fb)
             return fa; // drawn over the standing ones
         return CardPose::at(a - m_current).z > CardPose::at(b - m_current).z;

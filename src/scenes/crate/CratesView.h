@@ -2,20 +2,17 @@
 
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
-#include "paint/RenderCache.h"
 #include "paint/Spring.h"
-#include "paint/Sprite.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/crate/CardPose.h"
 #include "scenes/crate/CrateGeometry.h"
+#include "scenes/crate/CrateFramePainter.h"
 #include "scenes/crate/CrateItems.h"
-#include "scenes/crate/RowProjection.h"
 #include "scenes/pullout/PullOut.h"
 
 #include <QHash>
-#include <QImage>
 #include <QPointer>
-#include <QRegion>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -38,8 +35,9 @@ class ScrollWheel;
 
 // The crate: the records of the library upright as cards, one behind the other, with
 // alphabetical dividers between the sections. One card is current; the arrow keys, the
-// scroll wheel, a drag or a click flip through them, and Return or a click on the current
-// card pulls its record out, over the crate.
+// scroll wheel, a drag or a click flip through them, Page Up and Page Down go from letter to
+// letter, and Return or a click on the current card pulls its record out, over the crate.
+// The current record is kept in the settings, so a new crate opens where the last was left.
 class CratesView : public QWidget {
     Q_OBJECT
 
@@ -53,7 +51,6 @@ public:
     };
 
     static constexpr int coverPixels = 700;
-    static constexpr std::size_t cardImageBound = 32;
 
     explicit CratesView(Services services, QWidget *parent = nullptr);
     ~CratesView() override;
@@ -66,6 +63,9 @@ public:
 
     // Goes to an item by the crate's rule (dividers are skipped in the direction of travel).
     void go(qsizetype index);
+    // Goes to the card of the record with this Spotify id; false when it is not in the crate
+    // (not in the library, or not of the kind shown).
+    bool makeCurrent(const QString &recordId);
     // Makes an item current as it is, divider or not, without animating.
     void showItem(qsizetype index);
     void setKind(ShelfKind kind);
@@ -107,17 +107,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    struct CardImage {
-        QImage image;
-        qint64 artworkKey = 0;
-        double size = 0;
-        qreal dpr = 0;
-        quint64 lastUse = 0;
-        QRectF opaque; // the part of the face whose pixels are all opaque, in card points
-    };
-
     void rebuild(std::optional<qsizetype> resetTo = std::nullopt);
     void setCurrent(qsizetype index, bool animate);
+    std::optional<qsizetype> indexOf(const std::optional<LibraryItem> &item) const;
     void syncLoaders();
     void layoutOverlays();
     void updateCaption();
@@ -128,15 +120,6 @@ private:
     // Asks for a frame of the cards: the stack area, and wherever a card lay when the last
     // frame was asked for or lies now (passed cards swell past the stack as they fade).
     void updateCards();
-    const CardImage &cardImage(qsizetype index, qreal dpr);
-    const QImage &frontImage(qreal dpr);
-    const QList<Sprite> &dividerShadow(qreal dpr);
-    // What the front board hides of the cards, in whole points.
-    QRegion frontBoardCover(qreal dpr);
-    static QRectF frontShadowRect(const QRectF &card, double frontTop);
-    // The cards standing and those tipped forward, each in the order they are drawn.
-    void paintCards(QPainter &painter, const QList<qsizetype> &standing, const QList<qsizetype> &forward, qreal dpr,
-                    const QRectF &exposed);
     void paintCaption(QPainter &painter);
 
     LibraryAccess &m_library;
@@ -158,22 +141,11 @@ private:
     QRect m_footprint; // the cards' place when a frame was last asked for
 
     crate::CrateGeometry m_geometry;
-    QImage m_room;
-    QSize m_roomSize;
-    qreal m_roomRatio = 0;
-    QImage m_front;
-    QString m_frontKey;
-    QRegion m_frontCover;
-    qint64 m_frontCoverKey = 0;
-    QRectF m_frontCoverAt;
-    QHash<QString, CardImage> m_cards;
-    RenderCache<double, QList<Sprite>> m_dividerShadow;
-    crate::RowProjection m_rowProjection;
-    quint64 m_uses = 0;
     QHash<QString, ArtworkLoader *> m_loaders;
 
     PillButton *m_pullButton;
     SegmentedControl *m_kindControl;
+    crate::CrateFramePainter m_painter;
     QPointer<PullOut> m_pullOut;
     std::unique_ptr<crate::ScrollWheel> m_wheel;
 

@@ -145,6 +145,66 @@ TEST(CrateGoing, DividersAreSkippedInTheDirectionOfTravel)
     EXPECT_EQ(goTo({}, 0, -1), 0);
 }
 
+TEST(CrateGoing, PageKeysGoFromLetterToLetter)
+{
+    const QList<CrateItem> items = sample(); // 0[A] 1a1 2a2 3[B] 4b1 5[C] 6c1 7c2 8c3
+    const struct {
+        qsizetype current;
+        int direction;
+        qsizetype result;
+    } cases[] = {
+        {1, 1, 4},  {2, 1, 4},   {4, 1, 6},  // the next letter's first record
+        {6, 1, 6},  {8, 1, 8},               // nothing after the last letter: stays
+        {8, -1, 6}, {7, -1, 6},              // back to the start of its own letter
+        {6, -1, 4}, {4, -1, 1},              // from a letter's start, to the one before
+        {2, -1, 1}, {1, -1, 1},              // the first record stays
+        {0, 1, 1},  {5, 1, 6},  {3, -1, 1},  // from a divider made current
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sectionStep(items, c.current, c.direction), c.result) << c.current << " by " << c.direction;
+    EXPECT_EQ(sectionStep({}, 0, 1), 0);
+    EXPECT_EQ(sectionStep({}, 0, -1), 0);
+}
+
+// A refresh rebuilds the list: the current item is found again by identity; a record that
+// went is followed by the first record filed after its place, never by a divider.
+TEST(CrateGoing, TheCurrentCardAfterTheListChanges)
+{
+    const QList<CrateItem> before = sample(); // 0[A] 1a1 2a2 3[B] 4b1 5[C] 6c1 7c2 8c3
+    const auto without = [](QStringList titles) {
+        QList<ShelfEntry> entries;
+        for (const CrateItem &item : sample())
+            if (!item.isDivider() && !titles.contains(item.entry.title))
+                entries.append(item.entry);
+        entries.append(album(u"a0"_s, u"Abel"_s)); // files before every record of A
+        return crateItems(entries, ShelfKind::all);
+    };
+    const struct {
+        qsizetype was;
+        QStringList removed;
+        QString result; // a record's title or [a divider]
+    } cases[] = {
+        {7, {}, u"c2"_s},                    // still there, a place further on
+        {7, {u"c2"_s}, u"c3"_s},             // gone: the next record
+        {8, {u"c3"_s}, u"c2"_s},             // the last record gone: the one before
+        {6, {u"c1"_s, u"c2"_s}, u"c3"_s},
+        {4, {u"b1"_s}, u"c1"_s},             // its letter gone too: not the divider after
+        {2, {u"a2"_s}, u"b1"_s},             // the index it had would be [B]
+        {5, {}, u"[C]"_s},                   // a divider made current stays
+        {3, {u"b1"_s}, u"c1"_s},             // ... unless it went
+        {6, {u"c1"_s, u"c2"_s, u"c3"_s}, u"b1"_s},
+    };
+    for (const auto &c : cases) {
+        const QList<CrateItem> after = without(c.removed);
+        const qsizetype kept = keptCurrent(after, before[c.was]);
+        ASSERT_TRUE(kept >= 0 && kept < after.size());
+        const CrateItem &item = after[kept];
+        EXPECT_EQ(item.isDivider() ? u"["_s + item.section + u"]"_s : item.entry.title, c.result)
+            << before[c.was].identity().toStdString() << " without " << c.removed.join(u',').toStdString();
+    }
+    EXPECT_EQ(keptCurrent({}, before[1]), 0);
+}
+
 TEST(CrateGoing, AppearingAndDragging)
 {
     EXPECT_EQ(currentOnAppearing(0, 5), 0);

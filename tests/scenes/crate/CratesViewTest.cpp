@@ -1,6 +1,7 @@
 #include "CrateFixture.h"
 
 #include "scenes/crate/CrateDrawing.h"
+#include "scenes/crate/CratePlace.h"
 #include "scenes/crate/CratesView.h"
 #include "controls/PillButton.h"
 #include "scenes/browse/LibraryStatePlate.h"
@@ -360,4 +361,133 @@ TEST_F(CratesViewTest, AWaitSpotifyAskedForShowsOnAPlate)
     EXPECT_FALSE(plate->retryButton()->isVisible());
     fixture.library.setWaitUntil(std::nullopt);
     EXPECT_FALSE(plate->isVisible());
+}
+
+// [A] 1 Harbour Lights, 2 Orchard at Dusk; [B] 4 Copper Rain, 5 Slow Harbour, 6 Tidewater;
+// [C] 8, 9; [D] 11; [E] 13; [F] 15; [G] 17; [Playlists] 19 Late Drive, 20 Sunday Kitchen.
+TEST_F(CratesViewTest, PageKeysGoFromLetterToLetter)
+{
+    ASSERT_EQ(view.items().size(), 21);
+    const struct {
+        qsizetype from;
+        Qt::Key key;
+        qsizetype to;
+    } cases[] = {
+        {1, Qt::Key_PageDown, 4},  {5, Qt::Key_PageDown, 8},  {17, Qt::Key_PageDown, 19},
+        {19, Qt::Key_PageDown, 19}, {20, Qt::Key_PageDown, 20}, // the last letter: stays
+        {6, Qt::Key_PageUp, 4},    {4, Qt::Key_PageUp, 1},    {19, Qt::Key_PageUp, 17},
+        {2, Qt::Key_PageUp, 1},    {1, Qt::Key_PageUp, 1},    // the first record: stays
+    };
+    for (const auto &c : cases) {
+        view.showItem(c.from);
+        key(c.key);
+        EXPECT_EQ(view.current(), c.to) << c.from << " " << (c.key == Qt::Key_PageUp ? "Page Up" : "Page Down");
+        EXPECT_FALSE(view.items()[view.current()].isDivider());
+    }
+}
+
+TEST_F(CratesViewTest, MakeCurrentGoesToARecordsCard)
+{
+    // r9 is "Under the Elms" by Fenwick, under F.
+    ASSERT_TRUE(view.makeCurrent(u"r9"_s));
+    EXPECT_EQ(view.items()[view.current()].entry.item.id, u"r9"_s);
+    EXPECT_FALSE(view.isStill()) << "the cards move to it";
+    const qsizetype at = view.current();
+    EXPECT_FALSE(view.makeCurrent(u"nowhere"_s));
+    EXPECT_EQ(view.current(), at);
+    view.setKind(ShelfKind::playlist);
+    EXPECT_FALSE(view.makeCurrent(u"r9"_s)) << "an album, while the crate shows playlists";
+    EXPECT_TRUE(view.makeCurrent(u"r12"_s));
+    EXPECT_EQ(view.items()[view.current()].entry.title, u"Late Drive"_s);
+}
+
+// A refresh that takes the current record away: the record filed after it is current, never
+// the divider that now stands at its index.
+TEST_F(CratesViewTest, ARefreshThatRemovesTheCurrentRecord)
+{
+    const auto withoutTitles = [this](QStringList titles) {
+        QList<ShelfEntry> entries;
+        for (const ShelfEntry &entry : fixture.library.entries())
+            if (!titles.contains(entry.title))
+                entries.append(entry);
+        fixture.library.setEntries(entries);
+    };
+    const auto currentTitle = [this] {
+        const crate::CrateItem &item = view.items()[view.current()];
+        return item.isDivider() ? u"["_s + item.section + u"]"_s : item.entry.title;
+    };
+    view.go(6);
+    ASSERT_EQ(currentTitle(), u"Tidewater"_s);
+    withoutTitles({u"Tidewater"_s}); // index 6 is [C] now
+    EXPECT_EQ(currentTitle(), u"Ember & Ash"_s);
+    view.go(view.current() + 1);
+    withoutTitles({u"Orchard at Dusk"_s}); // a record before it: the same card, a place earlier
+    EXPECT_EQ(currentTitle(), u"Nightjar"_s);
+    view.makeCurrent(u"r12"_s); // Late Drive, the first of the playlists
+    withoutTitles({u"Late Drive"_s, u"Sunday Kitchen"_s}); // the last letter goes
+    EXPECT_EQ(currentTitle(), u"Paper Moons"_s);
+    EXPECT_EQ(crate::storedPlace(*fixture.settings), LibraryItem::album(u"r10"_s));
+}
+
+// The crate's place is kept by record: a new crate (a room switch makes one, as does a
+// restart) opens at the same record, wherever the library has moved it.
+TEST(CratesViewPlace, ANewCrateOpensWhereTheLastWasLeft)
+{
+    QTemporaryDir covers;
+    CrateFixture fixture(covers.path());
+    const auto makeView = [&] {
+        auto view = std::make_unique<CratesView>(
+            CratesView::Services{fixture.library, *fixture.settings, fixture.clock, {}, &fixture.store});
+        view->resize(820, 560);
+        view->show();
+        return view;
+    };
+    auto view = makeView();
+    EXPECT_EQ(view->current(), 1);
+    view->go(9);
+    const QString nightjar = view->items()[9].entry.title;
+    ASSERT_EQ(nightjar, u"Nightjar"_s);
+    view->showItem(10); // a divider is no place to keep
+    view.reset();
+
+    QList<ShelfEntry> entries = fixture.library.entries();
+    ShelfEntry earlier = entries.first();
+    earlier.item = LibraryItem::album(u"new"_s);
+    earlier.title = u"Aardvark"_s;
+    earlier.artist = u"Abel"_s; // files under A, before it
+    entries.append(earlier);
+    fixture.library.setEntries(entries);
+    view = makeView();
+    EXPECT_EQ(view->items()[view->current()].entry.title, nightjar);
+    EXPECT_EQ(view->current(), 10);
+
+    // Written out and read back, as by a program started again.
+    fixture.settings->sync();
+    QSettings reread(fixture.settings->fileName(), QSettings::IniFormat);
+    EXPECT_EQ(crate::storedPlace(reread), view->items()[10].entry.item);
+
+    // A record no longer in the library: the first record.
+    view.reset();
+    crate::storePlace(*fixture.settings, LibraryItem::album(u"gone"_s));
+    view = makeView();
+    EXPECT_EQ(view->current(), 1);
+}
+
+// A crate made before the library has loaded opens at the kept record once it arrives.
+TEST(CratesViewPlace, TheKeptRecordOnceTheLibraryArrives)
+{
+    ManualClock clock;
+    TestSettings settings;
+    ScriptedLibrary library;
+    crate::storePlace(*settings, LibraryItem::album(u"r040"_s));
+    CratesView view({library, *settings, clock, {}});
+    view.resize(820, 560);
+    view.show();
+    EXPECT_TRUE(view.items().isEmpty());
+    QList<ShelfEntry> entries;
+    for (int i = 0; i < 60; ++i)
+        entries.append(ShelfEntry::fromRecord(sampleRecord(u"r%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"Record %1"_s.arg(i))));
+    library.setEntries(entries);
+    ASSERT_FALSE(view.items().isEmpty());
+    EXPECT_EQ(view.items()[view.current()].entry.item.id, u"r040"_s);
 }
