@@ -50,10 +50,11 @@ bool RoomsFind::isBrowsing() const
 
 bool RoomsFind::hasPullOut() const
 {
+    // A pull-out fading away after its record went back no longer counts.
     if (auto *shelf = qobject_cast<ShelfView *>(m_rooms.room()))
-        return shelf->pullOut();
+        return shelf->pulled().has_value();
     if (auto *crate = qobject_cast<CratesView *>(m_rooms.room()))
-        return crate->pullOut();
+        return crate->pulled().has_value();
     return false;
 }
 
@@ -78,6 +79,10 @@ void RoomsFind::goTo(const ShelfEntry &entry)
         shelf->setFocus();
         shelf->pull(entry);
     } else if (auto *crate = qobject_cast<CratesView *>(m_rooms.room())) {
+        if (!crate->makeCurrent(id)) {
+            crate->setKind(ShelfKind::all);
+            crate->makeCurrent(id);
+        }
         crate->setFocus();
         crate->pull(entry);
     }

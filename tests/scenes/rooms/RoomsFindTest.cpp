@@ -111,8 +111,19 @@ TEST(RoomsFind, OpensInTheCrateAndFromTheTurntable)
     QTest::keyClick(&field.edit(), Qt::Key_Return);
     ASSERT_TRUE(crate->pulled());
     EXPECT_EQ(crate->pulled()->title, u"Nightjar"_s);
+    EXPECT_EQ(crate->items().at(crate->current()).entry.title, u"Nightjar"_s);
     crate->closePullOut();
+
+    // A playlist found while the crate shows albums: the crate shows every kind to reach it.
+    crate->setKind(ShelfKind::album);
     QTest::qWait(1);
+    QTest::keyClick(crate, Qt::Key_L);
+    QTest::keyClicks(&field.edit(), u"ate d"_s);
+    EXPECT_EQ(titles(field.matches()), QStringList{u"Late Drive"_s});
+    QTest::keyClick(&field.edit(), Qt::Key_Return);
+    EXPECT_EQ(crate->kind(), ShelfKind::all);
+    EXPECT_EQ(crate->items().at(crate->current()).entry.title, u"Late Drive"_s);
+    crate->closePullOut();
 
     f.navigation.setScreen(Screen::turntable);
     QTest::keyClick(f.rooms->room(), Qt::Key_A);
