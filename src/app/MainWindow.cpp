@@ -1,16 +1,49 @@
 #include "app/MainWindow.h"
 
 #include "appmodel/AppModel.h"
+#include "shell/ConnectedContent.h"
 #include "shell/RootView.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
 namespace velloran {
+
+namespace {
+
+// A control that does something with Space itself: a button presses, a text field types.
+bool takesSpaceItself(const QWidget &widget)
+{
+    return qobject_cast<const QAbstractButton *>(&widget) || qobject_cast<const QLineEdit *>(&widget)
+        || qobject_cast<const QTextEdit *>(&widget) || qobject_cast<const QPlainTextEdit *>(&widget)
+        || qobject_cast<const QAbstractSpinBox *>(&widget);
+}
+
+struct RoomCommand {
+    QString title;
+    Navigation::Screen screen;
+    Qt::Key key;
+};
+
+const QList<RoomCommand> &roomCommands()
+{
+    static const QList<RoomCommand> list{{u"Shelf"_s, Navigation::Screen::shelf, Qt::Key_1},
+                                         {u"Crates"_s, Navigation::Screen::crates, Qt::Key_2},
+                                         {u"Turntable"_s, Navigation::Screen::turntable, Qt::Key_3}};
+    return list;
+}
+
+} // namespace
 
 MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     : QMainWindow(parent)
@@ -34,10 +67,18 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, &QApplication::quit);
 
+    QMenu *edit = menuBar()->addMenu(u"&Edit"_s);
+    QAction *find = edit->addAction(u"Find…"_s);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [content] { openFind(content->connectedContent()); });
+
+    addViewMenu();
+
     PlaybackController &controller = model.controller();
     QMenu *playback = menuBar()->addMenu(u"&Playback"_s);
     m_playPause = playback->addAction(u"Play/Pause"_s);
     m_playPause->setShortcut(Qt::Key_Space);
+    m_playPause->setAutoRepeat(false);
     connect(m_playPause, &QAction::triggered, &controller, &PlaybackController::togglePlayPause);
     QAction *next = playback->addAction(u"Next Track"_s);
     next->setShortcut(Qt::CTRL | Qt::Key_Right);
@@ -49,8 +90,41 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     flip->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     connect(flip, &QAction::triggered, &controller, &PlaybackController::nextSide);
 
-    // A focused button would take Space for itself; the window's Play/Pause comes first.
+    // Space comes to the focused widget as a key: a control that takes Space presses or types;
+    // anywhere else it is Play/Pause.
     qApp->installEventFilter(this);
+}
+
+void MainWindow::addViewMenu()
+{
+    QMenu *view = menuBar()->addMenu(u"&View"_s);
+    m_rooms = new QActionGroup(this);
+    m_rooms->setExclusive(true);
+    for (const RoomCommand &room : roomCommands()) {
+        QAction *action = view->addAction(room.title);
+        action->setCheckable(true);
+        action->setShortcut(Qt::CTRL | room.key);
+        action->setData(int(room.screen));
+        m_rooms->addAction(action);
+        const Navigation::Screen screen = room.screen;
+        connect(action, &QAction::triggered, this, [this, screen] { m_model.setScreen(screen); });
+    }
+    // The ticked room follows the room shown, however it was chosen; the rooms are there only
+    // while the user is connected.
+    const auto follow = [this] {
+        for (QAction *action : m_rooms->actions())
+            action->setChecked(action->data().toInt() == int(m_model.screen()));
+    };
+    connect(&m_model.navigation(), &Navigation::screenChanged, this, follow);
+    follow();
+    const auto enable = [this] { m_rooms->setEnabled(m_model.auth().isLoggedIn()); };
+    connect(&m_model.auth(), &SpotifyAuth::tokensChanged, this, enable);
+    enable();
+}
+
+QList<QAction *> MainWindow::roomActions() const
+{
+    return m_rooms->actions();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -59,9 +133,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
         const bool plainSpace = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
-        if (plainSpace && widget && widget->window() == this && !widget->inherits("QLineEdit")
-            && !widget->inherits("QTextEdit") && !widget->inherits("QPlainTextEdit")) {
-            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+        if (plainSpace && widget && widget->window() == this) {
+            // Accepting the override keeps the shortcut from running, so the key press comes.
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            if (takesSpaceItself(*widget))
+                return false;
+            if (!key->isAutoRepeat())
                 m_playPause->trigger();
             event->accept();
             return true;

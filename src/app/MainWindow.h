@@ -3,13 +3,16 @@
 #include <QMainWindow>
 
 class QAction;
+class QActionGroup;
 
 namespace velloran {
 
 class AppModel;
 class RootView;
 
-// The program's only window, "Velloran", with the playback menu and the account commands.
+// The program's only window, "Velloran", with the account commands, the rooms in the View menu
+// (Ctrl+1 to Ctrl+3) and the playback menu. Space is Play/Pause wherever the focus is, but on
+// a control that takes Space itself (a button, a text field), which Space presses or types in.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -18,6 +21,8 @@ public:
 
     QAction *playPauseAction() const { return m_playPause; }
     QAction *logOutAction() const { return m_logOut; }
+    // "Shelf", "Crates" and "Turntable", in that order.
+    QList<QAction *> roomActions() const;
 
     // Brings the window to the front, as when a second start of the program asks for it.
     void raiseToFront();
@@ -26,9 +31,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addViewMenu();
+
     AppModel &m_model;
     QAction *m_playPause;
     QAction *m_logOut;
+    QActionGroup *m_rooms = nullptr;
 };
 
 } // namespace velloran

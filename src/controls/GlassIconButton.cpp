@@ -10,27 +10,21 @@ namespace velloran {
 using panel::white;
 
 GlassIconButton::GlassIconButton(Icon icon, bool on, const QString &tip, QWidget *parent)
-    : QAbstractButton(parent)
+    : ControlButton(parent)
     , m_icon(icon)
     , m_on(on)
 {
     setToolTip(tip);
+    setAccessibleName(tip);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(28, 28);
 }
 
-void GlassIconButton::enterEvent(QEnterEvent *event)
+QPainterPath GlassIconButton::focusShape() const
 {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void GlassIconButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    QPainterPath shape;
+    shape.addEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    return shape;
 }
 
 void GlassIconButton::paintEvent(QPaintEvent *)
@@ -38,7 +32,7 @@ void GlassIconButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double alpha = !isEnabled() ? 0.04 : isDown() ? 0.22 : m_on ? 0.2 : m_hovered ? 0.14 : 0.08;
+    const double alpha = !isEnabled() ? 0.04 : isDown() ? 0.22 : m_on ? 0.2 : isHovered() ? 0.14 : 0.08;
     p.setPen(QPen(white(0.14), 1));
     p.setBrush(white(alpha));
     p.drawEllipse(box);

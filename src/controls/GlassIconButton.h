@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "controls/ControlButton.h"
 
 namespace velloran {
 
-// A small round glass button with a drawn icon, for the headers of panels.
-class GlassIconButton : public QAbstractButton {
+// A small round glass button with a drawn icon, for the headers of panels. Its tip names it
+// to assistive technology unless its creator names it otherwise.
+class GlassIconButton : public ControlButton {
     Q_OBJECT
 
 public:
@@ -17,13 +18,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    QPainterPath focusShape() const override;
 
 private:
     Icon m_icon;
     bool m_on;
-    bool m_hovered = false;
 };
 
 } // namespace velloran

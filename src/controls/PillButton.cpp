@@ -22,7 +22,7 @@ QFont pillFont()
 } // namespace
 
 PillButton::PillButton(const QString &title, bool primary, QWidget *parent)
-    : QAbstractButton(parent)
+    : ControlButton(parent)
     , m_primary(primary)
 {
     setText(title);
@@ -36,37 +36,29 @@ QSize PillButton::sizeHint() const
     return {int(std::ceil(metrics.horizontalAdvance(text()))) + 28, 30};
 }
 
-void PillButton::enterEvent(QEnterEvent *event)
+QPainterPath PillButton::focusShape() const
 {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PillButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    return shape;
 }
 
 void PillButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    const QPainterPath shape = focusShape();
     if (m_primary) {
         QColor fill = panel::cream();
         if (isDown())
             fill = fill.darker(112);
-        else if (m_hovered)
+        else if (isHovered())
             fill = fill.lighter(104);
         p.fillPath(shape, fill);
         p.setPen(panel::ink());
     } else {
-        p.fillPath(shape, white(isDown() ? 0.18 : m_hovered ? 0.13 : 0.08));
+        p.fillPath(shape, white(isDown() ? 0.18 : isHovered() ? 0.13 : 0.08));
         p.strokePath(shape, QPen(white(0.14), 1));
         p.setPen(panel::bright());
     }

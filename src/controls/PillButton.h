@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "controls/ControlButton.h"
 
 namespace velloran {
 
 // A rounded text button on dark glass; the primary one is printed in cream.
-class PillButton : public QAbstractButton {
+class PillButton : public ControlButton {
     Q_OBJECT
 
 public:
@@ -15,12 +15,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    QPainterPath focusShape() const override;
 
 private:
     bool m_primary;
-    bool m_hovered = false;
 };
 
 } // namespace velloran

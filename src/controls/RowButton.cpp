@@ -1,6 +1,7 @@
 #include "controls/RowButton.h"
 
 #include "controls/ControlColours.h"
+#include "paint/FocusRing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,7 @@ namespace velloran {
 using panel::white;
 
 RowButton::RowButton(bool highlighted, QWidget *parent)
-    : QAbstractButton(parent)
+    : ControlButton(parent)
     , m_highlighted(highlighted)
 {
     setCursor(Qt::PointingHandCursor);
@@ -28,23 +29,18 @@ QSize RowButton::minimumSizeHint() const
     return layout() ? layout()->minimumSize() : QSize(0, 32);
 }
 
-void RowButton::enterEvent(QEnterEvent *event)
+QPainterPath RowButton::focusShape() const
 {
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RowButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    // The ring runs just inside the row, which lies edge to edge with the list's.
+    const double inset = FocusRing::margin() - 1;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 5, 5);
+    return shape;
 }
 
 void RowButton::paintEvent(QPaintEvent *)
 {
-    if (!m_highlighted && !m_hovered && !isDown())
+    if (!m_highlighted && !isHovered() && !isDown())
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

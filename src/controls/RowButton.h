@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "controls/ControlButton.h"
 
 namespace velloran {
 
 // A list row: a button whose label is laid out inside it; it shows a background when
-// highlighted, hovered or pressed.
-class RowButton : public QAbstractButton {
+// highlighted, hovered or pressed. Assistive technology reads it by the texts inside it
+// unless its creator names it.
+class RowButton : public ControlButton {
     Q_OBJECT
 
 public:
@@ -17,12 +18,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    QPainterPath focusShape() const override;
 
 private:
     bool m_highlighted;
-    bool m_hovered = false;
 };
 
 } // namespace velloran

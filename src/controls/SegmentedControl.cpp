@@ -1,6 +1,8 @@
 #include "controls/SegmentedControl.h"
 
 #include "controls/ControlColours.h"
+#include "controls/ControlsAccessibility.h"
+#include "controls/SegmentButton.h"
 #include "paint/Fonts.h"
 
 #include <QButtonGroup>
@@ -13,28 +15,6 @@
 #include <cmath>
 
 namespace velloran {
-
-namespace {
-
-// A segment as a button, named by its title, checked when chosen; it leaves its look and its
-// pointer to the control. It takes no focus yet: nothing draws a focus ring on a segment, and
-// an unseen focus would take the scene's keys.
-class SegmentButton final : public QAbstractButton {
-public:
-    SegmentButton(const QString &title, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(title);
-        setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-} // namespace
 
 SegmentLook SegmentLook::glassPlate()
 {
@@ -123,18 +103,20 @@ SegmentedControl::SegmentedControl(SegmentLook look, QList<Option> options, QWid
     , m_options(std::move(options))
     , m_group(new QButtonGroup(this))
 {
+    installControlsAccessibility();
     setFont(m_look.font);
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     m_group->setExclusive(true);
     for (qsizetype i = 0; i < m_options.size(); ++i) {
-        auto *button = new SegmentButton(m_options.at(i).title, this);
+        auto *button = new SegmentButton(*this, i, m_options.at(i).title);
         m_group->addButton(button, int(i));
     }
     // A click on a segment's button (as assistive technology presses it) chooses it.
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { choose(id); });
     m_geometry = layoutFor(m_look, titles());
+    updateTabStop();
     if (!m_options.isEmpty())
         setSelectedIndex(0);
     resize(sizeHint());
@@ -168,6 +150,7 @@ void SegmentedControl::setSelectedIndex(qsizetype index)
         return;
     m_selected = index;
     m_group->button(int(index))->setChecked(true);
+    updateTabStop();
     update();
 }
 
@@ -179,6 +162,31 @@ QRectF SegmentedControl::segmentRect(qsizetype index) const
 QAbstractButton *SegmentedControl::segmentButton(qsizetype index) const
 {
     return m_group->button(int(index));
+}
+
+std::optional<qsizetype> SegmentedControl::focusedIndex() const
+{
+    for (qsizetype i = 0; i < m_options.size(); ++i)
+        if (m_group->button(int(i))->hasFocus())
+            return i;
+    return std::nullopt;
+}
+
+void SegmentedControl::moveFocus(qsizetype from, int step)
+{
+    const qsizetype count = m_options.size();
+    if (count == 0)
+        return;
+    const qsizetype to = ((from + step) % count + count) % count;
+    m_group->button(int(to))->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+// Tab reaches the chosen segment only; the others are reached with the arrows from there.
+void SegmentedControl::updateTabStop()
+{
+    const qsizetype stop = std::max<qsizetype>(m_selected, 0);
+    for (qsizetype i = 0; i < m_options.size(); ++i)
+        m_group->button(int(i))->setFocusPolicy(i == stop ? Qt::TabFocus : Qt::NoFocus);
 }
 
 QSize SegmentedControl::sizeHint() const

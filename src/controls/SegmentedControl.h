@@ -50,11 +50,17 @@ struct SegmentLook {
 
 // A row of mutually exclusive segments on a plate. Each segment is a checkable button of one
 // exclusive group, known to assistive technology by its title and checked state; the control
-// paints the plate and every segment, and a press anywhere on a segment chooses it.
+// paints the plate and every segment, and a press anywhere on a segment chooses it. The
+// keyboard reaches the control with Tab as one stop, at the chosen segment; the arrows move
+// the focus along the segments and Return or Space chooses the focused one.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 
 public:
+    // What the segments are to assistive technology: choices of a setting (radio buttons) or
+    // the tabs of the pages they show.
+    enum class Kind { choice, tabs };
+
     struct Option {
         QString title;
         QString value;
@@ -73,6 +79,8 @@ public:
     SegmentedControl(SegmentLook look, QList<Option> options, QWidget *parent = nullptr);
 
     const SegmentLook &look() const { return m_look; }
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind) { m_kind = kind; }
     const QList<Option> &options() const { return m_options; }
     // The chosen option's value, and its index (-1 with none).
     QString selection() const;
@@ -83,6 +91,10 @@ public:
     // A segment's place in the control's points, and its button.
     QRectF segmentRect(qsizetype index) const;
     QAbstractButton *segmentButton(qsizetype index) const;
+    // The segment holding the focus, if one does.
+    std::optional<qsizetype> focusedIndex() const;
+    // Moves the focus from segment `from` by `step` segments, round the ends.
+    void moveFocus(qsizetype from, int step);
 
     QSize sizeHint() const override;
 
@@ -108,8 +120,10 @@ private:
     QList<QString> titles() const;
     void relayout();
     void choose(qsizetype index);
+    void updateTabStop();
 
     SegmentLook m_look;
+    Kind m_kind = Kind::choice;
     QList<Option> m_options;
     Geometry m_geometry;
     QButtonGroup *m_group;

@@ -24,4 +24,10 @@ QWidget *makeConnectedContent(AppModel &model, QWidget *parent)
     return rooms;
 }
 
+void openFind(QWidget *content)
+{
+    if (auto *rooms = qobject_cast<Rooms *>(content))
+        rooms->openFind();
+}
+
 } // namespace velloran

@@ -10,4 +10,8 @@ class AppModel;
 // fed by the program's model; a record sent to the turntable goes through the model.
 QWidget *makeConnectedContent(AppModel &model, QWidget *parent);
 
+// Opens the find field over the connected content's shelf or crate (the window's Find
+// command); nothing when `content` is not the connected content.
+void openFind(QWidget *content);
+
 } // namespace velloran

@@ -2,6 +2,7 @@
 
 #include "shell/ShellColours.h"
 
+#include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
 #include "paint/Sprite.h"
@@ -153,11 +154,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(shell::connect());
         painter.drawPath(shape);
-        if (hasFocus() && m_keyboardFocus) {
-            painter.setPen(QPen(shell::focusRing(), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(capsule.adjusted(-3, -3, 3, 3), capsule.height() / 2 + 3, capsule.height() / 2 + 3);
-        }
+        if (hasFocus() && m_keyboardFocus)
+            FocusRing::paint(painter, shape);
 
         const QRectF icon(capsule.left() + 20, capsule.center().y() - 11, 22, 22);
         if (m_busy) {
@@ -221,10 +219,10 @@ protected:
         const qreal underline = words.center().y() + metrics.ascent() / 2 + 2.5;
         painter.setPen(QPen(ink, 1));
         painter.drawLine(QPointF(words.left(), underline), QPointF(words.right(), underline));
+        // The ring runs inside the button, which is as tall as its line.
         if (hasFocus()) {
-            painter.setPen(QPen(shell::focusRing(), 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(all.adjusted(1, 1, -1, -1), 4, 4);
+            const qreal inset = FocusRing::margin() - 1;
+            FocusRing::paint(painter, all.adjusted(inset, inset, -inset, -inset), 2);
         }
     }
 

@@ -33,10 +33,8 @@ inline QColor label() { return {255, 106, 43}; }
 inline QColor labelRing() { return {255, 255, 255, 70}; }
 inline QColor spindle() { return {233, 229, 220}; }
 
-// The connect button: the service's green, its keyboard-focus ring and the busy spinner's
-// ticks, darkest first.
+// The connect button: the service's green and the busy spinner's ticks, darkest first.
 inline QColor connect() { return {30, 215, 96}; }
-inline QColor focusRing() { return {255, 255, 255, 110}; }
 inline QColor spinnerTick(int index) { return {0, 0, 0, 60 + index * 24}; }
 
 } // namespace velloran::shell

@@ -100,9 +100,14 @@ TEST(WindowChrome, MenusMenuBarAndTooltipsAreDarkGlassAndLegible)
         QTest::qWait(50);
 
         QMenuBar *bar = window->menuBar();
-        QMenu *playback = bar->actions().at(1)->menu();
+        QAction *playbackTitle = nullptr;
+        for (QAction *title : bar->actions())
+            if (title->text() == u"&Playback"_s)
+                playbackTitle = title;
+        ASSERT_TRUE(playbackTitle);
+        QMenu *playback = playbackTitle->menu();
         ASSERT_TRUE(playback);
-        bar->setActiveAction(bar->actions().at(1));
+        bar->setActiveAction(playbackTitle);
         ASSERT_TRUE(QTest::qWaitFor([&] { return playback->isVisible(); }, 3000));
         playback->setActiveAction(playback->actions().at(1));
         QTest::qWait(50);

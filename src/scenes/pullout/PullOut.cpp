@@ -1,6 +1,10 @@
 #include "scenes/pullout/PullOut.h"
 
+#include "scenes/pullout/PullOutAccessibility.h"
+#include "scenes/pullout/PullOutButton.h"
+
 #include "artwork/CoverPainting.h"
+#include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
@@ -9,6 +13,7 @@
 #include "model/LibraryAccess.h"
 #include "model/OperationCancelled.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +31,7 @@ namespace {
 
 constexpr int labelPixels = 340;
 constexpr double buttonSpacing = 8;
+constexpr double buttonRadius = 9;
 const QColor textColour(244, 242, 238);
 const QColor secondaryText(183, 188, 192);
 const QColor backdropTint(10, 8, 6, 115);
@@ -139,9 +145,15 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     , m_presence(pullout::fadeSeconds, timing::easeInOut(), 0)
     , m_sleeveArt(700, store)
     , m_labelArt(nullptr, store)
+    , m_play(new PullOutButton(playTitle, this))
+    , m_putBack(new PullOutButton(putBackTitle, this))
 {
+    installPullOutAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    m_play->setEnabled(false);
+    connect(m_play, &QAbstractButton::clicked, this, &PullOut::play);
+    connect(m_putBack, &QAbstractButton::clicked, this, &PullOut::putBack);
     m_showSpring.snapTo(0);
     m_slide.snapTo(0);
 
@@ -173,13 +185,29 @@ void PullOut::open()
     arrive();
 }
 
+void PullOut::recordSettled()
+{
+    m_play->setEnabled(canPlay());
+    // The focus goes to "Play" unless the keyboard has already taken it to "Put it back".
+    if (canPlay() && window()->focusWidget() == this)
+        m_play->setFocus(Qt::OtherFocusReason);
+    if (QAccessible::isActive())
+        pulloutAccessibility::factsChanged(*this);
+    update();
+}
+
 void PullOut::disappear()
 {
     if (m_disappearing)
         return;
     m_disappearing = true;
-    // The keys go back to the scene under it as it fades.
-    if (parentWidget() && window()->focusWidget() == this)
+    // The keys go back to the scene under it as it fades, and Tab no longer comes here.
+    QWidget *focus = window()->focusWidget();
+    const bool hadFocus = focus && (focus == this || isAncestorOf(focus));
+    for (QWidget *button : {static_cast<QWidget *>(m_play), static_cast<QWidget *>(m_putBack)})
+        button->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus);
+    if (parentWidget() && hadFocus)
         parentWidget()->setFocus(Qt::OtherFocusReason);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_presence.setTarget(0, m_frames.now());
@@ -224,6 +252,28 @@ void PullOut::relayout()
     m_layout = pullout::layout(window, heights);
     m_backdrop = QImage();
     updateSleeveFrame();
+    placeButtons();
+}
+
+void PullOut::placeButtons()
+{
+    m_play->setGeometry(playButtonRect().toAlignedRect());
+    m_putBack->setGeometry(putBackButtonRect().toAlignedRect());
+}
+
+QAbstractButton *PullOut::playButton() const
+{
+    return m_play;
+}
+
+QAbstractButton *PullOut::putBackButton() const
+{
+    return m_putBack;
+}
+
+QString PullOut::artistText() const
+{
+    return pullout::artistLine(m_entry);
 }
 
 // The arrival: forward at once, the disc out after a breath, then the record if it was not
@@ -232,6 +282,8 @@ QCoro::Task<> PullOut::arrive()
 {
     QPointer<PullOut> self(this);
     m_record = m_library.cachedRecord(m_entry.item);
+    if (m_record)
+        recordSettled();
     setShown(true);
     try {
         co_await m_clock.sleepSeconds(pullout::arrivalPause);
@@ -261,7 +313,7 @@ QCoro::Task<> PullOut::arrive()
         co_return;
     self->m_record = std::move(record);
     self->m_failure = std::move(failure);
-    self->update();
+    self->recordSettled();
 }
 
 void PullOut::setShown(bool shown)
@@ -344,6 +396,7 @@ void PullOut::putBack()
     if (m_closing)
         return;
     m_closing = true;
+    m_play->setEnabled(false);
     slideDisc(false);
     finishPutBack();
 }
@@ -353,6 +406,7 @@ void PullOut::play()
     if (!m_record || m_closing)
         return;
     m_closing = true;
+    m_play->setEnabled(false);
     Record record = *m_record;
     slideDisc(false);
     finishPlay(std::move(record));
@@ -542,9 +596,14 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
                                    .elidedText(pullout::artistLine(m_entry), Qt::ElideRight, m_layout.artist.width() - 40);
         painter.drawText(m_layout.artist, Qt::AlignHCenter | Qt::AlignVCenter, artist);
         paintGlassButton(painter, playButtonRect(), playTitle,
-                         {true, m_record.has_value(), m_hovered == Button::play, m_pressed == Button::play});
+                         {true, m_record.has_value(), m_hovered == Button::play,
+                          m_pressed == Button::play || m_play->isDown()});
         paintGlassButton(painter, putBackButtonRect(), putBackTitle,
-                         {false, true, m_hovered == Button::putBack, m_pressed == Button::putBack});
+                         {false, true, m_hovered == Button::putBack, m_pressed == Button::putBack || m_putBack->isDown()});
+        if (m_play->showsFocusRing())
+            FocusRing::paint(painter, playButtonRect(), buttonRadius);
+        if (m_putBack->showsFocusRing())
+            FocusRing::paint(painter, putBackButtonRect(), buttonRadius);
     }
     painter.restore();
 }
@@ -624,15 +683,44 @@ void PullOut::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    if (event->key() == Qt::Key_Escape)
+    switch (event->key()) {
+    case Qt::Key_Escape:
         putBack();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // The focused button, or "Play", the default.
+        if (event->isAutoRepeat())
+            break;
+        QWidget *focus = window()->focusWidget();
+        if (focus == m_putBack)
+            m_putBack->click();
+        else if (m_play->isEnabled())
+            m_play->click();
+        break;
+    }
+    default:
+        break;
+    }
     event->accept();
 }
 
 bool PullOut::focusNextPrevChild(bool next)
 {
-    // Tab stays on the record while it is out.
-    return m_disappearing ? QWidget::focusNextPrevChild(next) : true;
+    if (m_disappearing)
+        return QWidget::focusNextPrevChild(next);
+    // Tab moves between the two buttons and never leaves the record while it is out.
+    QList<QWidget *> stops;
+    for (PullOutButton *button : {m_play, m_putBack})
+        if (button->isEnabled())
+            stops.append(button);
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(window()->focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : ((at + (next ? 1 : -1)) % count + count) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace velloran

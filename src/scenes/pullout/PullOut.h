@@ -14,6 +14,7 @@
 
 #include "artwork/ArtworkLoader.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QWidget>
 
@@ -24,14 +25,17 @@ namespace velloran {
 
 class ArtworkStore;
 class LibraryAccess;
+class PullOutButton;
 
 // A record pulled out over the scene it was picked in: its sleeve large in the middle, the
 // disc sliding out to the right and turning slowly, the facts, title and artist beneath, and
 // "Play" and "Put it back". Lies over its parent, filling it; the parent behind shows as a
 // dark blur. Every request after the first "Play" or "Put it back" is ignored, and `close`
 // is called once when the scene is done; the owner then removes it (see `disappear`).
-// Until then it keeps the keyboard: the scene under it takes no key, Tab does not leave it,
-// and Escape puts the record back.
+// Until then it is a dialog and keeps the keyboard: once the record is known the focus is on
+// "Play", which Return presses; Tab moves between "Play" and "Put it back" and never leaves
+// it; Escape puts the record back; the scene under it takes no key. Assistive technology
+// reads it as a dialog named by the title (see installPullOutAccessibility).
 class PullOut : public QWidget {
     Q_OBJECT
 
@@ -71,6 +75,16 @@ public:
     std::optional<QString> noticeText() const;
     QRectF playButtonRect() const;
     QRectF putBackButtonRect() const;
+    QAbstractButton *playButton() const;
+    QAbstractButton *putBackButton() const;
+    // The texts it shows, as assistive technology reads them: the title, the artist, and the
+    // facts line or the notice in its place.
+    QString titleText() const { return m_entry.title; }
+    QString artistText() const;
+    QString factsOrNoticeText() const { return noticeText().value_or(factsText()); }
+    QRectF titleRect() const { return m_layout.title; }
+    QRectF artistRect() const { return m_layout.artist; }
+    QRectF factsRect() const { return m_layout.facts; }
     // The frame loop is paused: nothing moves.
     bool isStill() const { return !m_frames.isRunning(); }
 
@@ -98,6 +112,9 @@ private:
     enum class Button { play, putBack };
 
     void relayout();
+    void placeButtons();
+    // The record is known or has failed: "Play" follows, and takes the focus from the pull-out.
+    void recordSettled();
     void setShown(bool shown);
     void slideDisc(bool out);
     double shownValue() const;
@@ -154,6 +171,8 @@ private:
     QImage m_backdrop;
     std::optional<Button> m_hovered;
     std::optional<Button> m_pressed;
+    PullOutButton *m_play;
+    PullOutButton *m_putBack;
 };
 
 } // namespace velloran

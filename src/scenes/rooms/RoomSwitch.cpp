@@ -28,6 +28,8 @@ RoomSwitch::RoomSwitch(Navigation &navigation, QWidget *parent)
     : SegmentedControl(SegmentLook::roomSwitch(), roomOptions(), parent)
     , m_navigation(navigation)
 {
+    setKind(Kind::tabs);
+    setAccessibleName(u"Rooms"_s);
     connect(this, &SegmentedControl::indexChosen, this,
             [this](qsizetype index) { m_navigation.setScreen(rooms().at(index).screen); });
     connect(&m_navigation, &Navigation::screenChanged, this, &RoomSwitch::followScreen);

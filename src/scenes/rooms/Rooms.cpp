@@ -3,6 +3,7 @@
 #include "scenes/crate/CratesView.h"
 #include "scenes/rooms/FlyingSleeve.h"
 #include "scenes/rooms/RoomSwitch.h"
+#include "scenes/rooms/RoomsFind.h"
 #include "scenes/shelf/ShelfView.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/turntable/TabletopStage.h"
@@ -18,6 +19,7 @@ Rooms::Rooms(Services services, QWidget *parent)
     , m_switch(new RoomSwitch(m_services.navigation, this))
     , m_flyingSleeve(new FlyingSleeve(m_services.navigation, m_services.turntable, m_services.clock, this,
                                       m_services.store))
+    , m_find(new RoomsFind(*this, m_services.navigation, m_services.library, m_services.store))
 {
     m_switch->move(switchInsetX, switchInsetY);
     connect(&m_services.navigation, &Navigation::screenChanged, this, &Rooms::showRoom);
@@ -47,6 +49,11 @@ QWidget *Rooms::make(Navigation::Screen screen)
         return m_turntableScreen;
     }
     return nullptr;
+}
+
+void Rooms::openFind(const QString &typed)
+{
+    m_find->open(typed);
 }
 
 TurntableScreen &Rooms::turntableScreen()

@@ -16,6 +16,7 @@ class FlyingSleeve;
 class LibraryAccess;
 class PlayHistory;
 class RoomSwitch;
+class RoomsFind;
 class Turntable;
 class TurntableScreen;
 
@@ -49,6 +50,10 @@ public:
     Navigation::Screen shownScreen() const { return m_shown; }
     RoomSwitch &roomSwitch() const { return *m_switch; }
     FlyingSleeve &flyingSleeve() const { return *m_flyingSleeve; }
+    // The find field over the shelf and the crate.
+    RoomsFind &find() const { return *m_find; }
+    void openFind() { openFind({}); }
+    void openFind(const QString &typed);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -68,6 +73,7 @@ private:
     Navigation::Screen m_shown = Navigation::Screen::shelf;
     RoomSwitch *m_switch;
     FlyingSleeve *m_flyingSleeve;
+    RoomsFind *m_find;
 };
 
 } // namespace velloran

@@ -96,10 +96,12 @@ TEST_F(CratesViewTest, KeysGoToThePulledRecordOnly)
     view.settle();
     press(Qt::Key_Return);
     ASSERT_TRUE(view.pulled());
-    for (const Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return, Qt::Key_Tab,
-                            Qt::Key_Backtab, Qt::Key_Space, Qt::Key_Right}) {
+    // Tab moves the focus to the pull-out's buttons (Space would then press the focused one).
+    for (const Qt::Key k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return, Qt::Key_Space,
+                            Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right}) {
         press(k);
-        EXPECT_EQ(QApplication::focusWidget(), view.pullOut()) << "after key " << k;
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == view.pullOut() || view.pullOut()->isAncestorOf(focus)) << "after key " << k;
     }
     EXPECT_EQ(view.current(), 5);
     EXPECT_FALSE(view.pullOut()->isClosing());

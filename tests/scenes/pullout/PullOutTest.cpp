@@ -1,11 +1,16 @@
 #include "scenes/pullout/PullOut.h"
 
+#include "Probes.h"
 #include "ScriptedLibrary.h"
 #include "TemporaryHome.h"
 
 #include "artwork/ArtworkStore.h"
 #include "core/ManualClock.h"
+#include "paint/FocusRing.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QNetworkAccessManager>
 #include <QTest>
 
@@ -287,4 +292,106 @@ TEST_F(PullOutTest, DisappearsAfterClosing)
     run(0.4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(pullOut.isNull());
+}
+
+// The pull-out is a dialog for the keyboard: the focus is on "Play" once the record is known,
+// Return presses the focused button, Tab stays between the two, Escape puts the record back,
+// the scene under it takes no key, and the focus goes back to the scene as it closes.
+TEST_F(PullOutTest, IsADialogForTheKeyboard)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(focus(), key, modifiers); };
+
+    SlowLibrary library(clock, record, 2.0);
+    open(library);
+    run(0.5);
+    EXPECT_EQ(focus(), pullOut.data()) << "until the record is known, the dialog itself";
+    press(Qt::Key_Return);
+    EXPECT_FALSE(pullOut->isClosing()) << "there is nothing to play yet";
+    run(2);
+    ASSERT_TRUE(pullOut->canPlay());
+    EXPECT_EQ(focus(), pullOut->playButton());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), pullOut->putBackButton());
+    // The ring in the lamp's light goes round the focused button.
+    const QImage picture = pullOut->grab().toImage();
+    const QRectF putBack = pullOut->putBackButtonRect();
+    EXPECT_TRUE(velloran::testing::near(
+        velloran::testing::pixelAt(picture, {putBack.left() - FocusRing::gap, putBack.center().y()}), FocusRing::light(), 40));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), pullOut->playButton());
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), pullOut->putBackButton());
+    // A key sent to the scene under it is the pull-out's.
+    QTest::keyClick(host, Qt::Key_Escape);
+    EXPECT_TRUE(pullOut->isClosing());
+    run(1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(handOffs.empty());
+    pullOut->disappear();
+    EXPECT_EQ(focus(), host) << "the focus goes back to the scene";
+    run(0.4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A record at hand: Return plays it at once; Escape from a button puts it back.
+    struct Case {
+        Qt::Key key;
+        bool plays;
+    };
+    ScriptedLibrary cached;
+    cached.add(record);
+    cached.cache(entry.item);
+    for (const Case c : {Case{Qt::Key_Return, true}, Case{Qt::Key_Space, true}, Case{Qt::Key_Escape, false}}) {
+        handOffs.clear();
+        closes = 0;
+        open(cached);
+        EXPECT_EQ(focus(), pullOut->playButton());
+        press(c.key);
+        run(1);
+        EXPECT_EQ(handOffs.size(), c.plays ? 1u : 0u) << "key " << c.key;
+        EXPECT_EQ(closes, 1);
+        delete pullOut.data();
+    }
+}
+
+// What a screen reader reads: a dialog named by the title holding its texts and two buttons.
+TEST_F(PullOutTest, AssistiveTechnologyReadsADialog)
+{
+    SlowLibrary library(clock, record, 2.0);
+    open(library);
+    run(0.5);
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(pullOut.data());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), u"Harbour Lights"_s);
+    ASSERT_EQ(dialog->childCount(), 5);
+    const auto read = [&] {
+        QStringList seen;
+        for (int i = 0; i < dialog->childCount(); ++i) {
+            QAccessibleInterface *child = dialog->child(i);
+            EXPECT_EQ(dialog->indexOfChild(child), i);
+            EXPECT_EQ(child->parent(), dialog);
+            seen << u"%1 %2"_s.arg(child->role() == QAccessible::StaticText   ? u"text"_s
+                                   : child->role() == QAccessible::PushButton ? u"button"_s
+                                                                               : u"other"_s,
+                                   child->text(QAccessible::Name));
+        }
+        return seen;
+    };
+    const QString artist = pullout::artistLine(entry);
+    EXPECT_EQ(read(), (QStringList{u"text Harbour Lights"_s, u"text "_s + artist, u"text LP \u00B7 1978"_s,
+                                   u"button Play"_s, u"button Put it back"_s}));
+    EXPECT_TRUE(dialog->child(3)->state().disabled) << "no record to play yet";
+    run(2);
+    EXPECT_FALSE(dialog->child(3)->state().disabled);
+    EXPECT_EQ(dialog->child(2)->text(QAccessible::Name), u"LP \u00B7 1978 \u00B7 6 TRACKS \u00B7 2 SIDES"_s);
+
+    QAccessibleActionInterface *putBack = dialog->child(4)->actionInterface();
+    ASSERT_TRUE(putBack);
+    EXPECT_TRUE(putBack->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    putBack->doAction(QAccessibleActionInterface::pressAction());
+    // The press is shown for a moment before it clicks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pullOut->isClosing(); }, 2000));
 }

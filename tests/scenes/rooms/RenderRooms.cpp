@@ -1,5 +1,5 @@
 // Renders the rooms into PNG files: the room switch over each room (and the readout too long to
-// sit centred beside it), the crate at a record and at a divider, and a sleeve flying to the
+// sit centred beside it), the find field over the shelf and the crate, the crate at a record and at a divider, and a sleeve flying to the
 // turntable at three moments, at 1600 x 1000 and 820 x 560 and pixel ratios 1 and 2, to look
 // at the drawing outside the program.
 //
@@ -10,12 +10,16 @@
 #include "paint/FontRegistration.h"
 #include "paint/RenderToolCommandLine.h"
 #include "scenes/crate/CratesView.h"
+#include "scenes/browse/FindField.h"
 #include "scenes/rooms/FlyingSleeve.h"
+#include "scenes/rooms/RoomsFind.h"
 #include "scenes/shelf/ShelfView.h"
 #include "scenes/turntable/TabletopStage.h"
 #include "scenes/turntable/TurntableScreen.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -70,12 +74,28 @@ int renderAll(const QString &folder)
             settleRoom(f);
             if (!save(f, u"shelf"_s))
                 return 1;
+            // The find field with a match chosen, then with nothing matching.
+            f.rooms->openFind(u"h"_s);
+            f.rooms->find().field().edit().insert(u"a"_s);
+            QTest::keyClick(&f.rooms->find().field().edit(), Qt::Key_Down);
+            f.library.waitForArtwork(*f.rooms, 300);
+            if (!save(f, u"find-shelf"_s))
+                return 1;
+            f.rooms->find().field().edit().setText(u"zebra"_s);
+            if (!save(f, u"find-none"_s))
+                return 1;
+            f.rooms->find().field().close();
             f.navigation.setScreen(Navigation::Screen::crates);
             auto *crate = qobject_cast<CratesView *>(f.rooms->room());
             crate->go(5);
             settleRoom(f);
             if (!save(f, u"crate-record"_s))
                 return 1;
+            QTest::keyClick(crate, Qt::Key_R);
+            f.library.waitForArtwork(*f.rooms, 300);
+            if (!save(f, u"find-crate"_s))
+                return 1;
+            f.rooms->find().field().close();
             crate->showItem(CrateFixture::firstDividerAfter(crate->items(), 6));
             settleRoom(f);
             if (!save(f, u"crate-divider"_s))

@@ -10,6 +10,9 @@
 #include "scenes/turntable/StageFit.h"
 #include "scenes/turntable/TurntableScreen.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,6 +114,57 @@ TEST(Rooms, OneRoomAtATimeAndTheSwitch)
     // Coming on screen again, the rooms show the shelf.
     rooms.hide();
     rooms.show();
+    EXPECT_EQ(f.navigation.screen(), Screen::shelf);
+    EXPECT_TRUE(qobject_cast<ShelfView *>(rooms.room()));
+}
+
+// The switch by keyboard and as a screen reader reads it: one Tab stop at the room shown, the
+// arrows move along the rooms, Return or Space goes there; a tab list named "Rooms" whose
+// page tabs are checked and selected as the room shown changes, and pressed to change it.
+TEST(Rooms, TheSwitchByKeyboardAndToAssistiveTechnology)
+{
+    RoomsFixture f;
+    Rooms &rooms = *f.rooms;
+    rooms.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rooms.window()));
+    RoomSwitch &roomSwitch = rooms.roomSwitch();
+
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(&roomSwitch);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    EXPECT_EQ(tabs->text(QAccessible::Name), u"Rooms"_s);
+    ASSERT_EQ(tabs->childCount(), 3);
+    const auto read = [&] {
+        QStringList seen;
+        for (int i = 0; i < tabs->childCount(); ++i) {
+            QAccessibleInterface *tab = tabs->child(i);
+            EXPECT_EQ(tab->role(), QAccessible::PageTab);
+            EXPECT_EQ(bool(tab->state().selected), bool(tab->state().checked));
+            seen << tab->text(QAccessible::Name) + (tab->state().checked ? u" (checked)"_s : QString());
+        }
+        return seen.join(u", "_s);
+    };
+    EXPECT_EQ(read(), u"Shelf (checked), Crates, Turntable"_s);
+    f.navigation.setScreen(Screen::turntable);
+    EXPECT_EQ(read(), u"Shelf, Crates, Turntable (checked)"_s);
+    tabs->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(f.navigation.screen(), Screen::crates);
+    EXPECT_EQ(read(), u"Shelf, Crates (checked), Turntable"_s);
+
+    // Tab reaches the room shown; Left moves to the shelf without going there; Return goes.
+    rooms.room()->setFocus();
+    QWidget *stop = nullptr;
+    for (int i = 0; i < 10 && !stop; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (roomSwitch.isAncestorOf(QApplication::focusWidget()))
+            stop = QApplication::focusWidget();
+    }
+    ASSERT_EQ(stop, roomSwitch.segmentButton(1));
+    EXPECT_TRUE(tabs->child(1)->state().focused);
+    QTest::keyClick(stop, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), roomSwitch.segmentButton(0));
+    EXPECT_EQ(f.navigation.screen(), Screen::crates);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f.navigation.screen(), Screen::shelf);
     EXPECT_TRUE(qobject_cast<ShelfView *>(rooms.room()));
 }

@@ -284,7 +284,8 @@ TEST_F(ShelfViewTest, KeysGoToThePulledRecordOnly)
     for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Home, Qt::Key_End,
                             Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Down}) {
         press(k);
-        EXPECT_EQ(QApplication::focusWidget(), view->pullOut()) << "after key " << k;
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == view->pullOut() || view->pullOut()->isAncestorOf(focus)) << "after key " << k;
     }
     EXPECT_EQ(view->scrollOffset(), 300);
     press(Qt::Key_Escape);

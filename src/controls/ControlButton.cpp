@@ -1,0 +1,92 @@
+#include "controls/ControlButton.h"
+
+#include "controls/ControlsAccessibility.h"
+#include "controls/FocusHalo.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace velloran {
+
+std::optional<bool> focusByKeyboard(Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    case Qt::ActiveWindowFocusReason:
+        return std::nullopt;
+    default:
+        return false;
+    }
+}
+
+ControlButton::ControlButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    installControlsAccessibility();
+    setFocusPolicy(Qt::TabFocus);
+}
+
+ControlButton::~ControlButton()
+{
+    delete m_halo.data();
+}
+
+QPainterPath ControlButton::focusShape() const
+{
+    QPainterPath shape;
+    shape.addRect(QRectF(rect()));
+    return shape;
+}
+
+void ControlButton::refreshFocusRing()
+{
+    const bool lit = showsFocusRing();
+    if (!m_halo && lit && focusHost())
+        m_halo = new FocusHalo(this, focusHost(), [this] { return focusShape(); });
+    if (m_halo)
+        m_halo->setLit(lit);
+}
+
+void ControlButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = focusByKeyboard(event->reason()).value_or(m_keyboardFocus);
+    QAbstractButton::focusInEvent(event);
+    refreshFocusRing();
+}
+
+void ControlButton::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    refreshFocusRing();
+}
+
+void ControlButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
+        if (!event->isAutoRepeat() && isEnabled())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ControlButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ControlButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace velloran

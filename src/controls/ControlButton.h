@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <optional>
+
+namespace velloran {
+
+class FocusHalo;
+
+// What the buttons of the controls share. A button is reached with Tab (a click leaves the
+// focus where it was, so the scene under the pointer keeps its keys); Return and Space press
+// it; and while the keyboard brought the focus to it, the focus ring shows around it.
+class ControlButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit ControlButton(QWidget *parent = nullptr);
+    ~ControlButton() override;
+
+    // The button has the focus and the keyboard brought it there.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    bool isHovered() const { return m_hovered; }
+
+protected:
+    // The outline the ring goes around, in the button's points: its rectangle by default.
+    virtual QPainterPath focusShape() const;
+    // The ancestor the ring is drawn in: the parent by default.
+    virtual QWidget *focusHost() const { return parentWidget(); }
+    // Draws the ring again where `focusShape` now lies.
+    void refreshFocusRing();
+
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QPointer<FocusHalo> m_halo;
+    bool m_keyboardFocus = false;
+    bool m_hovered = false;
+};
+
+// Whether a focus that arrived for `reason` was brought by the keyboard; nothing for a window
+// that came back to the front, which leaves the focus as it was.
+std::optional<bool> focusByKeyboard(Qt::FocusReason reason);
+
+} // namespace velloran

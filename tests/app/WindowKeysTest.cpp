@@ -1,0 +1,121 @@
+// The window by keyboard: the View menu shows each room (Ctrl+1 to Ctrl+3) and ticks the room
+// shown however it was chosen; Space is Play/Pause but on a control that takes Space itself,
+// which it presses.
+
+#include "ScriptedAppModel.h"
+#include "TemporaryHome.h"
+#include "TestSettings.h"
+
+#include "app/MainWindow.h"
+#include "app/ProgramServices.h"
+#include "appmodel/AppModel.h"
+#include "core/ManualClock.h"
+#include "scenes/rooms/RoomSwitch.h"
+#include "scenes/rooms/Rooms.h"
+#include "shell/RootView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velloran;
+using namespace velloran::test;
+using namespace Qt::StringLiterals;
+using Screen = Navigation::Screen;
+
+namespace {
+
+struct ConnectedWindow {
+    ConnectedWindow()
+    {
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        root = qobject_cast<RootView *>(window->centralWidget());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root && !root->showsLogin() && window->findChild<Rooms *>(); }, 5000));
+        rooms = window->findChild<Rooms *>();
+    }
+
+    QString ticked() const
+    {
+        QStringList titles;
+        for (QAction *action : window->roomActions())
+            if (action->isChecked())
+                titles << action->text();
+        return titles.join(u","_s);
+    }
+
+    TemporaryHome home;
+    ManualClock clock;
+    TestSettings settings;
+    QNetworkAccessManager network;
+    MemoryTokenStore tokens;
+    NoBrowser opener;
+    AppModel model{[this] {
+        keepLogin(tokens, clock);
+        return scriptedServices(clock, *settings, network, tokens, opener);
+    }()};
+    std::unique_ptr<MainWindow> window = makeMainWindow(model);
+    RootView *root = nullptr;
+    Rooms *rooms = nullptr;
+};
+
+} // namespace
+
+TEST(WindowKeys, TheViewMenuShowsEachRoomAndTicksTheOneShown)
+{
+    ConnectedWindow w;
+    ASSERT_TRUE(w.rooms);
+    const QList<QAction *> actions = w.window->roomActions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(w.ticked(), u"Shelf"_s);
+    struct Case {
+        QKeyCombination key;
+        Screen screen;
+        QString ticked;
+    };
+    for (const Case &c : {Case{Qt::CTRL | Qt::Key_2, Screen::crates, u"Crates"_s},
+                          Case{Qt::CTRL | Qt::Key_3, Screen::turntable, u"Turntable"_s},
+                          Case{Qt::CTRL | Qt::Key_1, Screen::shelf, u"Shelf"_s}}) {
+        QTest::keyClick(QApplication::focusWidget(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(w.model.screen(), c.screen);
+        EXPECT_EQ(w.rooms->shownScreen(), c.screen);
+        EXPECT_EQ(w.ticked(), c.ticked);
+    }
+    // Chosen elsewhere (the room switch, a record sent to the table), the tick follows.
+    w.model.setScreen(Screen::crates);
+    EXPECT_EQ(w.ticked(), u"Crates"_s);
+
+    // Without an account there are no rooms to show.
+    w.window->logOutAction()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.root->showsLogin(); }, 5000));
+    for (QAction *action : actions)
+        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+}
+
+TEST(WindowKeys, SpaceIsPlayPauseButPressesAFocusedControl)
+{
+    ConnectedWindow w;
+    ASSERT_TRUE(w.rooms);
+    QSignalSpy playPause(w.window->playPauseAction(), &QAction::triggered);
+    ASSERT_EQ(QApplication::focusWidget(), w.rooms->room());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(playPause.count(), 1) << "Space in a room";
+
+    // The room switch's "Turntable", reached by the keyboard: Space chooses it.
+    QAbstractButton *turntable = w.rooms->roomSwitch().segmentButton(2);
+    turntable->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(turntable, Qt::Key_Space);
+    EXPECT_EQ(playPause.count(), 1) << "Space pressed the focused segment instead";
+    EXPECT_EQ(w.model.screen(), Screen::turntable);
+
+    // Return presses the focused button too.
+    QAbstractButton *crates = w.rooms->roomSwitch().segmentButton(1);
+    crates->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(crates, Qt::Key_Return);
+    EXPECT_EQ(w.model.screen(), Screen::crates);
+    EXPECT_EQ(playPause.count(), 1);
+}
