@@ -4,11 +4,14 @@
 #include "controls/SegmentedControl.h"
 #include "scenes/browse/LibraryStatePlate.h"
 #include "model/PlayHistory.h"
+#include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
 #include "model/LibraryAccess.h"
+#include "scenes/shelf/ShelfAccessibility.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,6 +35,7 @@ using shelf::WallLayout;
 constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
 constexpr double crossFadeSeconds = 0.35;
+constexpr double scrollBarSeconds = 0.18;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
 constexpr double controlsSpacing = 10;
@@ -86,9 +90,12 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_services(std::move(services))
     , m_kind(storedShelfKind(m_services.settings))
     , m_sort(storedShelfSort(m_services.settings))
+    , m_restoring(shelf::KeptPlace::stored(m_services.settings))
     , m_colours(m_services.store)
     , m_fade(crossFadeSeconds, timing::easeInOut(), 1)
+    , m_barOpening(scrollBarSeconds, timing::easeInOut(), 0)
 {
+    installShelfAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -138,6 +145,7 @@ void ShelfView::setKind(ShelfKind kind)
     m_kindControl->setSelection(rawValue(kind));
     if (kind == m_kind)
         return;
+    endRestoring();
     beginCrossFade();
     m_kind = kind;
     storeShelfKind(m_services.settings, kind);
@@ -150,6 +158,7 @@ void ShelfView::setSort(ShelfSort sort)
     m_sortControl->setSelection(rawValue(sort));
     if (sort == m_sort)
         return;
+    endRestoring();
     beginCrossFade();
     m_sort = sort;
     storeShelfSort(m_services.settings, sort);
@@ -160,6 +169,7 @@ void ShelfView::setSort(ShelfSort sort)
 
 void ShelfView::rebuild()
 {
+    const std::optional<PlaceKey> current = keyOf(m_current);
     const ArtworkStore *store = m_services.store ? m_services.store : &ArtworkStore::shared();
     const KnownColour known = [store](const QUrl &url) { return store->knownColour(url); };
     m_lists = shelf::ShelfLists::build(m_services.library.entries(), m_kind, m_sort, known,
@@ -171,15 +181,29 @@ void ShelfView::rebuild()
     m_hoveredSpine.reset();
     m_hoveredCover.reset();
     m_layout = WallLayout::make(width(), m_lists.featured.size(), m_lists.thickness);
-    setScrollOffset(m_scroll);
+    scrollTo(m_scroll);
+    m_current = -1;
+    Q_EMIT placesChanged();
+    setCurrent(followedPlace(current), Reveal::none);
+    restorePlace();
+    keepPlace();
     update();
     Q_EMIT rebuilt();
 }
 
 void ShelfView::relayout()
 {
+    const std::optional<PlaceKey> current = keyOf(m_current);
+    const qsizetype covers = m_layout.covers.size();
     m_layout.setWidth(width(), m_lists.featured.size());
-    setScrollOffset(m_scroll);
+    scrollTo(m_scroll);
+    if (m_layout.covers.size() != covers) {
+        m_current = -1;
+        Q_EMIT placesChanged();
+    }
+    setCurrent(followedPlace(current), Reveal::none);
+    restorePlace();
+    keepPlace();
 }
 
 double ShelfView::maxScroll() const
@@ -189,11 +213,40 @@ double ShelfView::maxScroll() const
 
 void ShelfView::setScrollOffset(double offset)
 {
+    endRestoring();
+    scrollTo(offset);
+}
+
+void ShelfView::scrollTo(double offset)
+{
     const double clamped = std::clamp(offset, 0.0, maxScroll());
     if (clamped == m_scroll)
         return;
     m_scroll = clamped;
     update();
+    keepPlace();
+}
+
+// Keeping the place.
+
+void ShelfView::keepPlace()
+{
+    if (m_restoring)
+        return;
+    shelf::KeptPlace place = shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll);
+    if (place == m_kept)
+        return;
+    place.store(m_services.settings);
+    m_kept = std::move(place);
+}
+
+void ShelfView::restorePlace()
+{
+    if (!m_restoring)
+        return;
+    const shelf::KeptPlace::Found found = m_restoring->findOn(m_lists, m_layout);
+    setCurrent(found.current, Reveal::none);
+    scrollTo(found.scroll);
 }
 
 void ShelfView::beginCrossFade()
@@ -242,6 +295,9 @@ QCoro::Task<> ShelfView::runColourPass(quint64 generation)
 void ShelfView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The shelf takes the keys when it comes on screen, unless a record out over it has them.
+    if (!m_pullOut)
+        setFocus(Qt::OtherFocusReason);
     startColourPass();
 }
 
@@ -278,6 +334,34 @@ void ShelfView::pull(const ShelfEntry &entry)
 {
     if (m_pullOut)
         return;
+    const std::optional<PlaceKey> current = keyOf(m_current);
+    if (current && entryAt(current->place) == entry) {
+        pullPlace(current->place);
+        return;
+    }
+    for (const bool onLedge : {false, true}) {
+        const qsizetype place = placeOf(entry.item, onLedge);
+        if (place >= 0 && entryAt(place) == entry) {
+            pullPlace(place);
+            return;
+        }
+    }
+    m_pulledFrom.reset();
+    pullEntry(entry);
+}
+
+void ShelfView::pullPlace(qsizetype place)
+{
+    if (m_pullOut || place < 0 || place >= places().count())
+        return;
+    endRestoring();
+    setCurrent(place, Reveal::nearest);
+    m_pulledFrom = keyOf(place);
+    pullEntry(entryAt(place));
+}
+
+void ShelfView::pullEntry(const ShelfEntry &entry)
+{
     m_pulled = entry;
     hoverSpine(std::nullopt);
     hoverCover(std::nullopt);
@@ -285,11 +369,176 @@ void ShelfView::pull(const ShelfEntry &entry)
     actions.putOnTurntable = m_services.putOnTurntable;
     actions.close = [this] {
         m_pulled.reset();
+        // The record put back is the current one, wherever the keys were meanwhile.
+        if (m_pulledFrom)
+            setCurrent(followedPlace(std::exchange(m_pulledFrom, std::nullopt)), Reveal::nearest);
         if (m_pullOut)
             m_pullOut->disappear();
     };
     m_pullOut = new PullOut(entry, m_services.library, m_services.clock, std::move(actions), this, m_services.store);
     m_pullOut->open();
+}
+
+// The current record.
+
+std::optional<qsizetype> ShelfView::currentPlace() const
+{
+    return m_current < 0 ? std::nullopt : std::optional(m_current);
+}
+
+const ShelfEntry &ShelfView::entryAt(qsizetype place) const
+{
+    const shelf::WallPlaces p = places();
+    return p.isOnLedge(place) ? m_lists.featured.at(place) : m_lists.shown.at(p.spineOf(place));
+}
+
+QRectF ShelfView::placeRect(qsizetype place) const
+{
+    return placeShape(place).boundingRect().translated(0, -m_scroll);
+}
+
+auto ShelfView::keyOf(qsizetype place) const -> std::optional<PlaceKey>
+{
+    if (place < 0 || place >= places().count())
+        return std::nullopt;
+    return PlaceKey{places().isOnLedge(place), entryAt(place).item, place};
+}
+
+qsizetype ShelfView::placeOf(const LibraryItem &item, bool onLedge) const
+{
+    const shelf::WallPlaces p = places();
+    if (onLedge) {
+        for (qsizetype i = 0; i < m_layout.covers.size(); ++i)
+            if (m_lists.featured.at(i).item == item)
+                return i;
+        return -1;
+    }
+    for (qsizetype i = 0; i < m_lists.shown.size(); ++i)
+        if (m_lists.shown.at(i).item == item)
+            return p.ofSpine(i);
+    return -1;
+}
+
+qsizetype ShelfView::followedPlace(const std::optional<PlaceKey> &key) const
+{
+    const shelf::WallPlaces p = places();
+    if (p.count() == 0)
+        return -1;
+    if (!key)
+        return 0;
+    // A record leaving the ledge is still on the shelves.
+    for (const bool onLedge : {key->onLedge, false}) {
+        const qsizetype place = placeOf(key->item, onLedge);
+        if (place >= 0)
+            return place;
+    }
+    if (key->onLedge)
+        return m_layout.covers.isEmpty() ? 0 : std::min(key->place, m_layout.covers.size() - 1);
+    if (m_lists.shown.isEmpty())
+        return 0;
+    // Gone: the record that came after it has its place.
+    return p.ofSpine(std::min(p.spineOf(key->place), m_lists.shown.size() - 1));
+}
+
+void ShelfView::setCurrentPlace(qsizetype place)
+{
+    endRestoring();
+    setCurrent(std::clamp<qsizetype>(place, -1, places().count() - 1), Reveal::nearest);
+}
+
+void ShelfView::moveCurrent(shelf::PlaceMove move)
+{
+    endRestoring();
+    setCurrent(shelf::movedPlace(m_layout, m_current, move, shelf::rowsPerPage(height())), Reveal::nearest);
+}
+
+bool ShelfView::makeCurrent(const QString &recordId)
+{
+    const shelf::WallPlaces p = places();
+    qsizetype place = -1;
+    for (qsizetype i = 0; i < m_lists.shown.size() && place < 0; ++i)
+        if (m_lists.shown.at(i).item.id == recordId)
+            place = p.ofSpine(i);
+    for (qsizetype i = 0; i < m_layout.covers.size() && place < 0; ++i)
+        if (m_lists.featured.at(i).item.id == recordId)
+            place = i;
+    if (place < 0)
+        return false;
+    endRestoring();
+    setCurrent(place, Reveal::centred);
+    return true;
+}
+
+void ShelfView::setCurrent(qsizetype place, Reveal how)
+{
+    if (place >= 0)
+        reveal(place, how);
+    if (place == m_current)
+        return;
+    updatePlace(m_current);
+    m_current = place;
+    updatePlace(m_current);
+    keepPlace();
+    announceCurrent();
+    Q_EMIT currentChanged(place);
+}
+
+void ShelfView::reveal(qsizetype place, Reveal how)
+{
+    if (how == Reveal::none)
+        return;
+    // The record with its ring: on the ledge the top of the wall with it, a spine with room to
+    // rise and its board below.
+    QRectF wanted = FocusRing::bounds(placeShape(place).boundingRect());
+    if (places().isOnLedge(place))
+        wanted.setTop(0);
+    else
+        wanted.adjust(0, -spineRaise - 12, 0, WallLayout::boardThickness + 12);
+    const double top = m_scroll;
+    const double bottom = m_scroll + height();
+    if (wanted.top() >= top && wanted.bottom() <= bottom)
+        return;
+    if (how == Reveal::centred || wanted.height() > height())
+        scrollTo(wanted.center().y() - height() / 2.0);
+    else if (wanted.top() < top)
+        scrollTo(wanted.top());
+    else
+        scrollTo(wanted.bottom() - height());
+}
+
+QPainterPath ShelfView::placeShape(qsizetype place) const
+{
+    QPainterPath shape;
+    const shelf::WallPlaces p = places();
+    if (place < 0 || place >= p.count())
+        return shape;
+    if (p.isOnLedge(place)) {
+        const QRectF rect = m_layout.covers.at(place);
+        const double tilt = shelf::ledgeTilt(shelf::spineThickness(m_lists.featured.at(place)));
+        const QTransform transform =
+            shelf::ledgeCoverTransform(rect, tilt, liftOf(m_coverLifts, place));
+        shape.addPolygon(transform.map(QPolygonF(QRectF(QPointF(0, 0), rect.size()))));
+        shape.closeSubpath();
+        return shape;
+    }
+    const qsizetype spine = p.spineOf(place);
+    shape.addRect(p.rect(place).translated(0, -spineRaise * liftOf(m_spineLifts, spine)));
+    return shape;
+}
+
+void ShelfView::updatePlace(qsizetype place)
+{
+    if (place >= 0 && place < places().count())
+        update(FocusRing::bounds(placeRect(place)).toAlignedRect());
+}
+
+void ShelfView::paintFocusRing(QPainter &painter, const QRectF &visible)
+{
+    if (m_current < 0 || !hasFocus())
+        return;
+    const QPainterPath shape = placeShape(m_current);
+    if (visible.intersects(FocusRing::bounds(shape.boundingRect())))
+        FocusRing::paint(painter, shape);
 }
 
 // Hover.
@@ -377,7 +626,7 @@ void ShelfView::advanceFrame()
             ++it;
         }
     }
-    const bool fading = m_fade.isRunning(t);
+    const bool fading = m_fade.isRunning(t) || m_barOpening.isRunning(t);
     if (!fading && !m_fadeFrom.isNull())
         m_fadeFrom = QImage();
     update();
@@ -394,6 +643,7 @@ void ShelfView::settle()
         }
     }
     m_fade.snapTo(1);
+    m_barOpening.snapTo(m_barOpening.target());
     m_fadeFrom = QImage();
     m_frames.stop();
     update();
@@ -448,8 +698,9 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
     paintHeaders(painter, visible);
     paintLedge(painter, visible, dpr);
     paintShelves(painter, visible, dpr);
+    paintFocusRing(painter, visible);
     painter.restore();
-    paintScrollIndicator(painter);
+    paintScrollBar(painter);
 
     if (!m_fadeFrom.isNull()) {
         const double p = m_fade.value(m_frames.now());
@@ -595,20 +846,33 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
     }
 }
 
-void ShelfView::paintScrollIndicator(QPainter &painter)
+shelf::WallScrollBar ShelfView::scrollBar() const
 {
-    const double content = m_layout.contentHeight;
-    if (content <= height() + 1)
+    return {QSizeF(size()), m_layout.contentHeight, m_scroll};
+}
+
+double ShelfView::scrollBarOpening() const
+{
+    return m_barOpening.value(m_frames.now());
+}
+
+void ShelfView::paintScrollBar(QPainter &painter)
+{
+    scrollBar().paint(painter, scrollBarOpening(), m_barGrab.has_value());
+}
+
+void ShelfView::openScrollBar(bool open)
+{
+    const double target = open ? 1 : 0;
+    if (m_barOpening.target() == target)
         return;
-    const double track = height() - 16;
-    const double length = std::max(36.0, track * height() / content);
-    const double y = 8 + (track - length) * (m_scroll / maxScroll());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(42, 32, 23, 90));
-    painter.drawRoundedRect(QRectF(width() - 8, y, 4, length), 2, 2);
-    painter.restore();
+    m_barOpening.setTarget(target, m_frames.now());
+    m_frames.start();
+}
+
+double ShelfView::pageStep() const
+{
+    return std::max(100.0, height() - 80.0);
 }
 
 // Input.
@@ -628,21 +892,70 @@ void ShelfView::wheelEvent(QWheelEvent *event)
 
 void ShelfView::keyPressEvent(QKeyEvent *event)
 {
-    const double page = std::max(100.0, height() - 80.0);
+    using shelf::PlaceMove;
+    // Space is left to the window: it plays and pauses.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    std::optional<PlaceMove> move;
     switch (event->key()) {
-    case Qt::Key_Down: setScrollOffset(m_scroll + 60); break;
-    case Qt::Key_Up: setScrollOffset(m_scroll - 60); break;
-    case Qt::Key_PageDown:
-    case Qt::Key_Space: setScrollOffset(m_scroll + page); break;
-    case Qt::Key_PageUp: setScrollOffset(m_scroll - page); break;
-    case Qt::Key_Home: setScrollOffset(0); break;
-    case Qt::Key_End: setScrollOffset(maxScroll()); break;
+    case Qt::Key_Left: move = PlaceMove::left; break;
+    case Qt::Key_Right: move = PlaceMove::right; break;
+    case Qt::Key_Up: move = PlaceMove::up; break;
+    case Qt::Key_Down: move = PlaceMove::down; break;
+    case Qt::Key_Home: move = PlaceMove::home; break;
+    case Qt::Key_End: move = PlaceMove::end; break;
+    case Qt::Key_PageUp: move = PlaceMove::pageUp; break;
+    case Qt::Key_PageDown: move = PlaceMove::pageDown; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_current >= 0)
+            pullPlace(m_current);
+        return;
     default: QWidget::keyPressEvent(event); return;
     }
+    moveCurrent(*move);
+}
+
+void ShelfView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    updatePlace(m_current);
+    announceCurrent();
+}
+
+// A screen reader follows the current record while the shelf has the focus (and only then, so
+// that going to a record from elsewhere leaves the reader where the user is).
+void ShelfView::announceCurrent()
+{
+    if (m_current < 0 || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(int(m_current));
+    QAccessible::updateAccessibility(&event);
+}
+
+void ShelfView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    updatePlace(m_current);
 }
 
 void ShelfView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_barGrab) {
+        setScrollOffset(scrollBar().scrollForThumbTop(event->position().y() - *m_barGrab));
+        return;
+    }
+    const bool onBar = !m_pullOut && scrollBar().reaches(event->position());
+    openScrollBar(onBar);
+    if (onBar) {
+        hoverSpine(std::nullopt);
+        hoverCover(std::nullopt);
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
     const auto spine = spineAt(event->position());
     const auto cover = coverAt(event->position());
     hoverSpine(spine);
@@ -654,6 +967,18 @@ void ShelfView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    using Part = shelf::WallScrollBar::Part;
+    const shelf::WallScrollBar bar = scrollBar();
+    switch (m_pullOut ? Part::none : bar.partAt(event->position())) {
+    case Part::thumb:
+        m_barGrab = event->position().y() - bar.thumb(1).top();
+        openScrollBar(true);
+        update();
+        return;
+    case Part::before: setScrollOffset(m_scroll - pageStep()); return;
+    case Part::after: setScrollOffset(m_scroll + pageStep()); return;
+    case Part::none: break;
+    }
     m_pressedSpine = spineAt(event->position());
     m_pressedCover = coverAt(event->position());
 }
@@ -664,14 +989,21 @@ void ShelfView::mouseReleaseEvent(QMouseEvent *event)
     const auto cover = std::exchange(m_pressedCover, std::nullopt);
     if (event->button() != Qt::LeftButton)
         return;
+    if (std::exchange(m_barGrab, std::nullopt)) {
+        openScrollBar(scrollBar().reaches(event->position()));
+        update();
+        return;
+    }
     if (spine && spineAt(event->position()) == spine)
-        pull(m_lists.shown.at(*spine));
+        pullPlace(places().ofSpine(*spine));
     else if (cover && coverAt(event->position()) == cover)
-        pull(m_lists.featured.at(*cover));
+        pullPlace(*cover);
 }
 
 void ShelfView::leaveEvent(QEvent *)
 {
+    if (!m_barGrab)
+        openScrollBar(false);
     hoverSpine(std::nullopt);
     hoverCover(std::nullopt);
 }

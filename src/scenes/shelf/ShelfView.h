@@ -8,10 +8,13 @@
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/pullout/PullOut.h"
 #include "scenes/shelf/CoverColours.h"
+#include "scenes/shelf/KeptPlace.h"
 #include "scenes/shelf/ShelfLists.h"
 #include "scenes/shelf/LedgeCover.h"
 #include "scenes/shelf/Spines.h"
 #include "scenes/shelf/WallDrawings.h"
+#include "scenes/shelf/WallPlaces.h"
+#include "scenes/shelf/WallScrollBar.h"
 #include "scenes/vinyl/CoverArt.h"
 #include "paint/Tween.h"
 
@@ -68,12 +71,33 @@ public:
 
     double scrollOffset() const { return m_scroll; }
     double maxScroll() const;
+    // Scrolls the wall, as the wheel does.
     void setScrollOffset(double offset);
+    // The scroll bar as it stands; how far it is open (0 at rest, 1 under the pointer).
+    shelf::WallScrollBar scrollBar() const;
+    double scrollBarOpening() const;
 
     const std::optional<ShelfEntry> &pulled() const { return m_pulled; }
     PullOut *pullOut() const { return m_pullOut; }
     // Pulls a record out over the wall, as a click on its spine or cover does.
     void pull(const ShelfEntry &entry);
+
+    // The current record, which the keys move and Return pulls out: a place on the wall (a
+    // ledge cover, then the spines in reading order, see shelf::WallPlaces); none on an empty
+    // wall. While the shelf has the focus it wears the focus ring.
+    std::optional<qsizetype> currentPlace() const;
+    shelf::WallPlaces places() const { return {m_layout}; }
+    const ShelfEntry &entryAt(qsizetype place) const;
+    // Where a place's record stands in the view, as drawn now.
+    QRectF placeRect(qsizetype place) const;
+    // Makes a place current and scrolls the wall to show it.
+    void setCurrentPlace(qsizetype place);
+    void moveCurrent(shelf::PlaceMove move);
+    // Scrolls the wall to the record with this Spotify id and makes it current (its spine,
+    // else its cover on the ledge); false when it is not on the wall.
+    bool makeCurrent(const QString &recordId);
+    // Pulls the record of a place out and makes it current.
+    void pullPlace(qsizetype place);
 
     // Hovers a spine or a ledge cover by its index, as the pointer does (nothing: none).
     void hoverSpine(std::optional<qsizetype> index);
@@ -106,6 +130,10 @@ Q_SIGNALS:
     void sortChanged(velloran::ShelfSort sort);
     void colourPassChanged(int pass);
     void rebuilt();
+    void currentChanged(qsizetype place);
+    // The places were numbered anew (the lists were rebuilt or the ledge holds more or fewer
+    // covers).
+    void placesChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -117,6 +145,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -125,12 +155,41 @@ private:
         bool target = false;
     };
 
+    // A place by what stands there, so the current record follows its record when the places
+    // are numbered anew.
+    struct PlaceKey {
+        bool onLedge = false;
+        LibraryItem item;
+        qsizetype place = 0;
+    };
+    enum class Reveal { none, nearest, centred };
+
     void rebuild();
     void relayout();
+    std::optional<PlaceKey> keyOf(qsizetype place) const;
+    qsizetype placeOf(const LibraryItem &item, bool preferLedge) const;
+    // The place that now holds the record `key` named; where it is gone, the place that took
+    // its number on the same side of the ledge.
+    qsizetype followedPlace(const std::optional<PlaceKey> &key) const;
+    void setCurrent(qsizetype place, Reveal reveal);
+    void reveal(qsizetype place, Reveal how);
+    void scrollTo(double offset);
+    // The place the wall was left in is kept in the settings as it changes; a new view goes
+    // back to it and keeps to it through the library's loading and the window's first sizes,
+    // until the wall is moved.
+    void keepPlace();
+    void restorePlace();
+    void endRestoring() { m_restoring.reset(); }
+    // The shape the focus ring goes round, in content points.
+    QPainterPath placeShape(qsizetype place) const;
+    void updatePlace(qsizetype place);
+    void announceCurrent();
+    void paintFocusRing(QPainter &painter, const QRectF &visible);
     void beginCrossFade();
     void startColourPass();
     QCoro::Task<> runColourPass(quint64 generation);
     void placeControls();
+    void pullEntry(const ShelfEntry &entry);
     // Has the wall and the boards a resized window wants made on the drawing thread.
     void followSize();
     void setLift(std::unordered_map<qsizetype, Lift> &lifts, std::optional<qsizetype> &current,
@@ -141,7 +200,10 @@ private:
     void paintHeaders(QPainter &painter, const QRectF &visible);
     void paintLedge(QPainter &painter, const QRectF &visible, qreal dpr);
     void paintShelves(QPainter &painter, const QRectF &visible, qreal dpr);
-    void paintScrollIndicator(QPainter &painter);
+    void paintScrollBar(QPainter &painter);
+    void openScrollBar(bool open);
+    // How far a page key or a press on the scroll bar's track moves the wall.
+    double pageStep() const;
     const Sprite &coverShadow(qreal dpr);
     QImage renderFrame(qreal dpr);
 
@@ -151,6 +213,10 @@ private:
     int m_colourPass = 0;
     quint64 m_colourPassGeneration = 0;
     std::optional<ShelfEntry> m_pulled;
+    std::optional<PlaceKey> m_pulledFrom;
+    qsizetype m_current = -1;
+    std::optional<shelf::KeptPlace> m_restoring;
+    std::optional<shelf::KeptPlace> m_kept;
     QPointer<PullOut> m_pullOut;
 
     shelf::ShelfLists m_lists;
@@ -171,6 +237,9 @@ private:
     std::optional<qsizetype> m_pressedCover;
     QImage m_fadeFrom;
     Tween m_fade;
+    Tween m_barOpening;
+    // Where the pointer holds the thumb, from its top, while it is dragged.
+    std::optional<double> m_barGrab;
 
     // Drawings.
     // The pixel ratio of the last frame, none before the first.

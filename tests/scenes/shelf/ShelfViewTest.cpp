@@ -9,14 +9,17 @@
 #include "core/ManualClock.h"
 #include "model/PlayHistory.h"
 #include "paint/DrawingThread.h"
+#include "paint/FocusRing.h"
 #include "controls/PillButton.h"
 #include "controls/SegmentedControl.h"
 #include "scenes/browse/LibraryStatePlate.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QSemaphore>
@@ -291,14 +294,18 @@ TEST_F(ShelfViewTest, KeysGoToThePulledRecordOnly)
     EXPECT_FALSE(view->pulled());
     EXPECT_FALSE(view->pullOut());
     EXPECT_EQ(QApplication::focusWidget(), view.get());
-    press(Qt::Key_Down);
-    EXPECT_EQ(view->scrollOffset(), 360);
+    const qsizetype put = view->places().ofSpine(3);
+    EXPECT_EQ(view->currentPlace(), put);
+    press(Qt::Key_Right);
+    EXPECT_EQ(view->currentPlace(), put + 1);
 
     // The focus put on the wall itself while a record is out.
     view->pull(view->lists().shown.at(4));
+    const double scroll = view->scrollOffset();
     view->setFocus();
     press(Qt::Key_PageDown);
-    EXPECT_EQ(view->scrollOffset(), 360);
+    EXPECT_EQ(view->scrollOffset(), scroll);
+    EXPECT_EQ(view->currentPlace(), put + 1);
     press(Qt::Key_Escape);
     EXPECT_TRUE(view->pullOut()->isClosing());
 }
@@ -408,6 +415,9 @@ TEST_F(ShelfViewTest, AResizedWindowStretchesTheLastWallUntilItsOwnIsMade)
     auto fresh = makeView();
     fresh->resize(larger);
     fresh->show();
+    // Without the focus ring, which only the window holding the focus shows.
+    view->clearFocus();
+    fresh->clearFocus();
     EXPECT_TRUE(paint(*view) == paint(*fresh));
 }
 
@@ -432,4 +442,375 @@ TEST_F(ShelfViewTest, AFailedRefreshShowsOnAPlateUnderThePullOutWithTheRecordsKe
     view->pull(view->lists().shown.at(0));
     ASSERT_TRUE(view->pullOut());
     EXPECT_EQ(view->childAt(plate->geometry().center()), view->pullOut());
+}
+
+namespace {
+
+// Where a place's record shows in the view, with its ring.
+bool wholeInView(const ShelfView &view, qsizetype place)
+{
+    return QRectF(view.rect()).contains(FocusRing::bounds(view.placeRect(place)));
+}
+
+QImage frameOf(ShelfView &view)
+{
+    QImage frame(view.size(), QImage::Format_RGB32);
+    QPainter p(&frame);
+    view.paintWall(p, 1.0, view.rect());
+    return frame;
+}
+
+// Puts the pulled record back and runs the pull-out to its end.
+void putBack(ShelfView &view, ManualClock &clock)
+{
+    view.pullOut()->putBack();
+    for (int i = 0; i < 80; ++i) {
+        clock.advanceSeconds(1.0 / 60);
+        if (view.pullOut())
+            view.pullOut()->advanceFrame();
+    }
+    clock.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QRect differingPixels(const QImage &a, const QImage &b)
+{
+    QRect where;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                where |= QRect(x, y, 1, 1);
+    return where;
+}
+
+} // namespace
+
+// The shelf takes the keys when shown; they move the current record, which wears the focus
+// ring while the shelf has the focus, and the wall scrolls to keep it in view. Return pulls it
+// out; Space is left to the window.
+TEST_F(ShelfViewTest, KeysMoveTheCurrentRecordAndTheWallKeepsItInView)
+{
+    for (int i = 0; i < 200; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_EQ(QApplication::focusWidget(), view.get());
+    ASSERT_EQ(view->currentPlace(), 0);
+    const qsizetype last = view->places().count() - 1;
+    ASSERT_GT(last, 150);
+
+    // The ring goes round the current record, and only while the shelf has the focus.
+    const QImage focused = frameOf(*view);
+    view->clearFocus();
+    const QImage unfocused = frameOf(*view);
+    const QRect ring = differingPixels(focused, unfocused);
+    EXPECT_FALSE(ring.isEmpty());
+    EXPECT_TRUE(FocusRing::bounds(view->placeRect(0)).toAlignedRect().adjusted(-1, -1, 1, 1).contains(ring)) << ring.x() << "," << ring.y();
+    view->setFocus();
+
+    const auto press = [&](Qt::Key key) { QTest::keyClick(view.get(), key); };
+    for (int i = 0; i < 12; ++i) {
+        press(Qt::Key_Down);
+        EXPECT_TRUE(wholeInView(*view, *view->currentPlace())) << "down " << i;
+    }
+    EXPECT_GT(view->scrollOffset(), 1000);
+    press(Qt::Key_End);
+    EXPECT_EQ(view->currentPlace(), last);
+    EXPECT_TRUE(wholeInView(*view, last));
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype before = *view->currentPlace();
+        press(Qt::Key_PageUp);
+        EXPECT_LT(*view->currentPlace(), before);
+        EXPECT_TRUE(wholeInView(*view, *view->currentPlace())) << "page up " << i;
+    }
+    press(Qt::Key_Home);
+    EXPECT_EQ(view->currentPlace(), 0);
+    EXPECT_EQ(view->scrollOffset(), 0);
+    press(Qt::Key_Left);
+    EXPECT_EQ(view->currentPlace(), 0);
+
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, u" "_s);
+    QApplication::sendEvent(view.get(), &space);
+    EXPECT_FALSE(space.isAccepted());
+    EXPECT_EQ(view->currentPlace(), 0);
+    EXPECT_FALSE(view->pulled());
+
+    // Return pulls out the current record, a spine as a cover.
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(view->pulled());
+    EXPECT_EQ(*view->pulled(), view->lists().featured.at(1));
+    putBack(*view, clock);
+    ASSERT_FALSE(view->pullOut());
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    const qsizetype spine = view->places().spineOf(*view->currentPlace());
+    ASSERT_GE(spine, 0);
+    press(Qt::Key_Enter);
+    ASSERT_TRUE(view->pulled());
+    EXPECT_EQ(*view->pulled(), view->lists().shown.at(spine));
+}
+
+// Whatever became current while a record was out, the record put back is the current one.
+TEST_F(ShelfViewTest, TheRecordPutBackIsCurrent)
+{
+    for (int i = 0; i < 60; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    view->setScrollOffset(view->wallLayout().shelvesTop);
+    const QRectF spine = view->wallLayout().spineRect(1, view->wallLayout().rows.at(1).first + 2)
+                             .translated(0, -view->scrollOffset());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, spine.center().toPoint());
+    ASSERT_TRUE(view->pulled());
+    const qsizetype pulledPlace = *view->currentPlace();
+    const ShelfEntry pulledEntry = *view->pulled();
+    EXPECT_EQ(view->entryAt(pulledPlace), pulledEntry);
+
+    view->setCurrentPlace(0);
+    // The library changes under the record: it moves along the wall.
+    QList<ShelfEntry> entries = library.entries();
+    ShelfEntry newest;
+    newest.item = LibraryItem::album(u"newest"_s);
+    newest.title = u"Newest"_s;
+    newest.order = -1;
+    entries.prepend(newest);
+    library.setEntries(entries);
+    putBack(*view, clock);
+    ASSERT_FALSE(view->pulled());
+    ASSERT_TRUE(view->currentPlace());
+    EXPECT_EQ(view->entryAt(*view->currentPlace()), pulledEntry);
+    EXPECT_NE(*view->currentPlace(), pulledPlace);
+}
+
+TEST_F(ShelfViewTest, MakeCurrentGoesToARecordOnTheWall)
+{
+    for (int i = 0; i < 200; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    // Far down the wall: the wall scrolls to it.
+    ASSERT_TRUE(view->makeCurrent(u"rec150"_s));
+    ASSERT_TRUE(view->currentPlace());
+    EXPECT_FALSE(view->places().isOnLedge(*view->currentPlace()));
+    EXPECT_EQ(view->entryAt(*view->currentPlace()).item.id, u"rec150"_s);
+    EXPECT_TRUE(wholeInView(*view, *view->currentPlace()));
+    EXPECT_GT(view->scrollOffset(), 0);
+
+    const auto before = view->currentPlace();
+    const double scroll = view->scrollOffset();
+    EXPECT_FALSE(view->makeCurrent(u"not-on-the-wall"_s));
+    view->setKind(ShelfKind::playlist);
+    EXPECT_FALSE(view->makeCurrent(u"rec150"_s));
+    view->setKind(ShelfKind::all);
+    EXPECT_TRUE(view->makeCurrent(u"rec150"_s));
+    EXPECT_EQ(view->currentPlace(), before);
+    EXPECT_EQ(view->scrollOffset(), scroll);
+}
+
+// The current record and the record at the top of the view are kept by their records: a new
+// view (after a restart, or a room switch) goes back to them, in a window of another width
+// too, and where they have left the library, to the records that followed them.
+TEST_F(ShelfViewTest, ThePlaceOnTheWallLastsAcrossARestartAndALibraryChange)
+{
+    for (int i = 0; i < 400; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    const auto currentId = [](const ShelfView &view) {
+        return view.currentPlace() ? view.entryAt(*view.currentPlace()).item.id : QString();
+    };
+    // The records of the row at the top of the view, and how far into the row the view stands.
+    const auto topRow = [](const ShelfView &view) {
+        const shelf::WallLayout &layout = view.wallLayout();
+        const qsizetype row = layout.rowsBetween(view.scrollOffset(), view.scrollOffset()).first;
+        QStringList ids;
+        for (qsizetype i = layout.rows.at(row).first; i < layout.rows.at(row).first + layout.rows.at(row).count; ++i)
+            ids.append(view.lists().shown.at(i).item.id);
+        return std::pair(ids, view.scrollOffset() - layout.rowTop(row));
+    };
+    QString topRecord;
+    {
+        auto view = makeView();
+        view->show();
+        ASSERT_TRUE(view->makeCurrent(u"rec120"_s));
+        view->setScrollOffset(view->wallLayout().rowTop(3) + 37);
+        ASSERT_EQ(view->scrollOffset(), view->wallLayout().rowTop(3) + 37);
+        topRecord = topRow(*view).first.first();
+    }
+    {
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+        EXPECT_EQ(topRow(*view).first.first(), topRecord);
+        EXPECT_EQ(topRow(*view).second, 37);
+        // A narrower window: other rows, the same record in the top one.
+        view->resize(1100, 800);
+        EXPECT_TRUE(topRow(*view).first.contains(topRecord));
+        EXPECT_EQ(topRow(*view).second, 37);
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+    }
+    {
+        // The library read again at start-up: empty at first, then filled.
+        const QList<ShelfEntry> entries = library.entries();
+        library.setEntries({});
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(view->scrollOffset(), 0);
+        library.setEntries(entries);
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+        EXPECT_EQ(topRow(*view).first.first(), topRecord);
+    }
+    // Both records leave the library, and one comes before them: their successors take their
+    // places.
+    QList<ShelfEntry> entries = library.entries();
+    entries.removeIf([&](const ShelfEntry &e) { return e.item.id == u"rec120"_s || e.item.id == topRecord; });
+    ShelfEntry first;
+    first.item = LibraryItem::album(u"first"_s);
+    first.order = -1;
+    entries.prepend(first);
+    library.setEntries(entries);
+    const QString afterTop = u"rec%1"_s.arg(topRecord.mid(3).toInt() + 1);
+    {
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(currentId(*view), u"rec121"_s);
+        EXPECT_TRUE(topRow(*view).first.contains(afterTop));
+        EXPECT_EQ(topRow(*view).second, 37);
+        // Moving on the wall keeps the new place at once.
+        QTest::keyClick(view.get(), Qt::Key_Right);
+    }
+    auto view = makeView();
+    view->show();
+    EXPECT_EQ(currentId(*view), u"rec122"_s);
+}
+
+// The scroll bar opens under the pointer; its thumb drags the wall and a press on its track
+// pages.
+TEST_F(ShelfViewTest, TheScrollBarDragsAndPages)
+{
+    for (int i = 0; i < 400; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    };
+    const auto runFrames = [&] {
+        for (int i = 0; i < 30; ++i) {
+            clock.advanceSeconds(1.0 / 60);
+            view->advanceFrame();
+        }
+    };
+    ASSERT_TRUE(view->scrollBar().isShown());
+    EXPECT_EQ(view->scrollBarOpening(), 0);
+    // The resting bar: thin, at the right edge.
+    EXPECT_EQ(view->scrollBar().thumb(0), QRectF(1600 - 8, 8, 4, view->scrollBar().thumb(0).height()));
+
+    const QRectF thumb = view->scrollBar().thumb(1);
+    send(QEvent::MouseMove, thumb.center(), Qt::NoButton);
+    runFrames();
+    EXPECT_EQ(view->scrollBarOpening(), 1);
+
+    // Dragging the thumb by a quarter of its travel scrolls a quarter of the wall.
+    const double travel = 1000 - 16 - thumb.height();
+    send(QEvent::MouseButtonPress, thumb.center(), Qt::LeftButton);
+    send(QEvent::MouseMove, thumb.center() + QPointF(-200, travel / 4), Qt::LeftButton);
+    EXPECT_NEAR(view->scrollOffset(), view->maxScroll() / 4, 1);
+    send(QEvent::MouseMove, thumb.center() + QPointF(0, 5 * travel), Qt::LeftButton);
+    EXPECT_EQ(view->scrollOffset(), view->maxScroll());
+    send(QEvent::MouseMove, thumb.center() + QPointF(0, travel / 2), Qt::LeftButton);
+    EXPECT_NEAR(view->scrollOffset(), view->maxScroll() / 2, 1);
+    send(QEvent::MouseButtonRelease, thumb.center() + QPointF(0, travel / 2), Qt::NoButton);
+    EXPECT_FALSE(view->pulled());
+
+    // A press on the track above the thumb pages up, below it pages down.
+    const double half = view->scrollOffset();
+    const QRectF moved = view->scrollBar().thumb(1);
+    send(QEvent::MouseButtonPress, QPointF(moved.center().x(), moved.top() - 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(moved.center().x(), moved.top() - 20), Qt::NoButton);
+    EXPECT_EQ(view->scrollOffset(), half - (1000 - 80));
+    send(QEvent::MouseButtonPress, QPointF(moved.center().x(), 990), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(moved.center().x(), 990), Qt::NoButton);
+    EXPECT_EQ(view->scrollOffset(), half);
+
+    // Away from the bar it closes again.
+    send(QEvent::MouseMove, QPointF(800, 500), Qt::NoButton);
+    runFrames();
+    EXPECT_EQ(view->scrollBarOpening(), 0);
+}
+
+// A screen reader reads the shelf as one list: the ledge's covers, then the spines in reading
+// order, each named by title and artist; the current one is selected, and is the focused child
+// while the shelf has the focus; pressing an item pulls its record out.
+TEST_F(ShelfViewTest, AScreenReaderReadsTheRecordsAndPullsOneOut)
+{
+    for (int i = 0; i < 30; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    history.record(sampleRecord(u"rec7"_s, u"Record 7"_s));
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(view->hasFocus());
+
+    QAccessibleInterface *shelf = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_TRUE(shelf);
+    EXPECT_EQ(shelf->role(), QAccessible::List);
+    const int covers = int(view->wallLayout().covers.size());
+    ASSERT_EQ(covers, 7);
+    // The records, then the controls at the top right and the library's plate.
+    ASSERT_GT(shelf->childCount(), covers + 30);
+    EXPECT_NE(shelf->child(shelf->childCount() - 1)->role(), QAccessible::ListItem);
+    QAccessibleInterface *first = shelf->child(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name), u"Record 7 \u2014 The Quiet Hours"_s);
+    EXPECT_EQ(first->text(QAccessible::Description), u"Spinning lately"_s);
+    EXPECT_EQ(first->parent(), shelf);
+    EXPECT_EQ(shelf->indexOfChild(first), 0);
+    EXPECT_TRUE(first->state().selected);
+    EXPECT_TRUE(first->state().focused);
+    EXPECT_EQ(shelf->focusChild(), first);
+    QAccessibleInterface *spine = shelf->child(covers + 12);
+    ASSERT_TRUE(spine);
+    EXPECT_EQ(spine->role(), QAccessible::ListItem);
+    EXPECT_EQ(spine->text(QAccessible::Name), view->lists().shown.at(12).title + u" \u2014 The Quiet Hours"_s);
+    EXPECT_EQ(spine->text(QAccessible::Description), u"The collection"_s);
+    EXPECT_EQ(shelf->indexOfChild(spine), covers + 12);
+    EXPECT_FALSE(spine->state().selected);
+    EXPECT_FALSE(spine->state().focused);
+    EXPECT_TRUE(spine->state().focusable);
+    EXPECT_EQ(shelf->childAt(spine->rect().center().x(), spine->rect().center().y()), spine);
+
+    // The keys move the selection and the focused child with the current record.
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    const int current = int(*view->currentPlace());
+    EXPECT_GE(current, covers);
+    EXPECT_FALSE(first->state().selected);
+    EXPECT_EQ(shelf->focusChild(), shelf->child(current));
+    EXPECT_TRUE(shelf->child(current)->state().focused);
+    // Without the focus it stays selected, and is focused no longer.
+    view->clearFocus();
+    EXPECT_TRUE(shelf->child(current)->state().selected);
+    EXPECT_FALSE(shelf->child(current)->state().focused);
+
+    // Pressing an item pulls its record out and makes it current.
+    QAccessibleActionInterface *actions = spine->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(view->pulled());
+    EXPECT_EQ(*view->pulled(), view->lists().shown.at(12));
+    EXPECT_EQ(view->currentPlace(), covers + 12);
+    EXPECT_TRUE(spine->state().selected);
+
+    // A rebuild numbers the places anew; the list follows.
+    putBack(*view, clock);
+    library.add(sampleRecord(u"late"_s, u"Late"_s));
+    shelf = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_GT(shelf->childCount(), covers + 31);
+    EXPECT_EQ(shelf->child(covers + 30)->text(QAccessible::Name), u"Late \u2014 The Quiet Hours"_s);
 }
