@@ -36,6 +36,7 @@ constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
 constexpr double crossFadeSeconds = 0.35;
 constexpr double scrollBarSeconds = 0.18;
+constexpr double placeWriteSeconds = 0.5;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
 constexpr double controlsSpacing = 10;
@@ -132,7 +133,10 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     rebuild();
 }
 
-ShelfView::~ShelfView() = default;
+ShelfView::~ShelfView()
+{
+    writePlace();
+}
 
 
 QString ShelfView::shelvesIdentity() const
@@ -236,8 +240,34 @@ void ShelfView::keepPlace()
     shelf::KeptPlace place = shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll);
     if (place == m_kept)
         return;
-    place.store(m_services.settings);
     m_kept = std::move(place);
+    m_keptWritten = false;
+    if (!m_writingPlace) {
+        m_writingPlace = true;
+        writePlaceSoon();
+    }
+}
+
+QCoro::Task<> ShelfView::writePlaceSoon()
+{
+    QPointer<ShelfView> self(this);
+    try {
+        co_await m_services.clock.sleepSeconds(placeWriteSeconds);
+    } catch (const ClockStopped &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->m_writingPlace = false;
+    self->writePlace();
+}
+
+void ShelfView::writePlace()
+{
+    if (!m_kept || m_keptWritten)
+        return;
+    m_kept->store(m_services.settings);
+    m_keptWritten = true;
 }
 
 void ShelfView::restorePlace()
@@ -299,6 +329,12 @@ void ShelfView::showEvent(QShowEvent *event)
     if (!m_pullOut)
         setFocus(Qt::OtherFocusReason);
     startColourPass();
+}
+
+void ShelfView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    writePlace();
 }
 
 void ShelfView::resizeEvent(QResizeEvent *event)
