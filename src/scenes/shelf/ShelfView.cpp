@@ -825,18 +825,23 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
     // raster engine fills a rectangle), drawn at whole pixels: at a ratio such as 1.25 its edges
     // fall between pixels, and an image of its rounded size would leave a column unpainted
     // beside a neighbour.
-    const QTransform toDevice = painter.worldTransform() * QTransform::fromScale(dpr, dpr);
-    const auto drawSpine = [&](const QRectF &rect, const shelf::SpineLook &look) {
+    const QTransform world = painter.worldTransform();
+    const QTransform toDevice = world * QTransform::fromScale(dpr, dpr);
+    // Drawn with the painter's world transform set aside (the caller does that once for a run
+    // of spines).
+    const auto drawSpineAtPixels = [&](const QRectF &rect, const shelf::SpineLook &look) {
         const QRectF device = toDevice.mapRect(rect);
         const auto edge = [](double v) { return int(std::ceil(v - 0.5)); };
         const QRect pixels(QPoint(edge(device.left()), edge(device.top())),
                            QPoint(edge(device.right()) - 1, edge(device.bottom()) - 1));
         const QImage &image = m_spines.image(look, dpr, pixels.size());
         const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
-        painter.save();
-        painter.setWorldTransform(QTransform());
         painter.drawImage(target, image);
-        painter.restore();
+    };
+    const auto drawSpine = [&](const QRectF &rect, const shelf::SpineLook &look) {
+        painter.setWorldTransform(QTransform());
+        drawSpineAtPixels(rect, look);
+        painter.setWorldTransform(world);
     };
     // A row's spines reach up 262 points from its base, its brackets some 70 below it.
     const auto [first, last] = m_layout.rowsBetween(visible.top() - 80, visible.bottom() + 20);
@@ -848,17 +853,22 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
             continue;
         const double left = m_layout.spineLeft.at(row.first);
         m_runShadow.paint(painter, {left, base}, row.width, dpr);
+        const auto inView = [&](const QRectF &rect) { return rect.right() >= visible.left() && rect.left() <= visible.right(); };
+        // The spines standing in their places first, side by side at whole pixels; then those a
+        // hover lifts, each over the slot it leaves.
+        painter.setWorldTransform(QTransform());
         for (qsizetype i = row.first; i < row.first + row.count; ++i) {
             const QRectF rect = m_layout.spineRect(r, i);
-            if (rect.right() < visible.left() || rect.left() > visible.right())
-                continue;
-            const ShelfEntry &entry = m_lists.shown.at(i);
+            if (inView(rect) && liftOf(m_spineLifts, i) <= 0.001)
+                drawSpineAtPixels(rect, spineLook(m_lists.shown.at(i), m_lists.thickness.at(i)));
+        }
+        painter.setWorldTransform(world);
+        for (qsizetype i = row.first; i < row.first + row.count; ++i) {
+            const QRectF rect = m_layout.spineRect(r, i);
             const double lift = liftOf(m_spineLifts, i);
-            const shelf::SpineLook look = spineLook(entry, m_lists.thickness.at(i));
-            if (lift <= 0.001) {
-                drawSpine(rect, look);
+            if (!inView(rect) || lift <= 0.001)
                 continue;
-            }
+            const shelf::SpineLook look = spineLook(m_lists.shown.at(i), m_lists.thickness.at(i));
             const QRectF raised = rect.translated(0, -spineRaise * lift);
             // The slot it leaves shows the wall and the shelf behind.
             painter.save();
