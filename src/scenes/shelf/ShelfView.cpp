@@ -515,7 +515,7 @@ void ShelfView::setCurrent(qsizetype place, Reveal how)
     m_current = place;
     updatePlace(m_current);
     keepPlace();
-    announceCurrent();
+    announceCurrent(false);
     Q_EMIT currentChanged(place);
 }
 
@@ -968,15 +968,21 @@ void ShelfView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     updatePlace(m_current);
-    announceCurrent();
+    announceCurrent(true);
 }
 
 // A screen reader follows the current record while the shelf has the focus (and only then, so
-// that going to a record from elsewhere leaves the reader where the user is).
-void ShelfView::announceCurrent()
+// that going to a record from elsewhere leaves the reader where the user is). The same record
+// found again after a rebuild is not read out again.
+void ShelfView::announceCurrent(bool always)
 {
-    if (m_current < 0 || !hasFocus())
+    const std::optional<PlaceKey> key = keyOf(m_current);
+    if (!key || !hasFocus())
         return;
+    std::pair<bool, LibraryItem> record{key->onLedge, key->item};
+    if (!always && m_announced == record)
+        return;
+    m_announced = std::move(record);
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(int(m_current));
     QAccessible::updateAccessibility(&event);

@@ -188,7 +188,7 @@ private:
     // The shape the focus ring goes round, in content points.
     QPainterPath placeShape(qsizetype place) const;
     void updatePlace(qsizetype place);
-    void announceCurrent();
+    void announceCurrent(bool always);
     void paintFocusRing(QPainter &painter, const QRectF &visible);
     void beginCrossFade();
     void startColourPass();
@@ -220,6 +220,8 @@ private:
     std::optional<ShelfEntry> m_pulled;
     std::optional<PlaceKey> m_pulledFrom;
     qsizetype m_current = -1;
+    // The record the screen reader was last told of, and whether on the ledge.
+    std::optional<std::pair<bool, LibraryItem>> m_announced;
     std::optional<shelf::KeptPlace> m_restoring;
     std::optional<shelf::KeptPlace> m_kept;
     bool m_keptWritten = true;
