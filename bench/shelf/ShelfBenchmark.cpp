@@ -1,8 +1,9 @@
-// The shelf wall and the pull-out with a collection of 5,000 albums and 1,000 playlists:
-// the lists rebuilt after a change of kind or sort, a frame of the wall while scrolling, the
-// first frame after the view appears, a step of a window being resized, a frame of the
-// pull-out while its disc turns, and the memory the wall's caches take after scrolling the
-// whole wall once.
+// The shelf wall and the pull-out with a collection of 5,000 albums and 1,000 playlists, and
+// the lists and the frames again with one of 18,000 albums and 2,000 playlists: the lists
+// rebuilt after a change of kind or sort (alone and in the view), a frame of the wall while
+// scrolling, the first frame after the view appears, a step of a window being resized, a frame
+// of the pull-out while its disc turns, and the memory the wall's caches take after scrolling
+// the whole wall once.
 
 #include "ShelfFixture.h"
 #include "TemporaryHome.h"
@@ -28,13 +29,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The collections measured: the usual large one and the largest the wall is made for.
 constexpr int albums = 5000;
 constexpr int playlists = 1000;
+constexpr int largestAlbums = 18000;
+constexpr int largestPlaylists = 2000;
 
-// Everything a shelf view runs on, with the big collection; covers are not drawn here (their
+// Everything a shelf view runs on, with a big collection; covers are not drawn here (their
 // colours are, from a table), so the figures are the wall's own.
 struct Collection {
-    Collection()
+    Collection(int albums, int playlists)
     {
         ArtworkStore::setShared(&store);
         fillShelfLibrary(library, dir.path(), albums, playlists, false);
@@ -66,10 +70,20 @@ struct Collection {
     QList<ShelfEntry> withCovers;
 };
 
-Collection &collection()
+// The collection of 6,000 entries, or with `entries` 20,000 that of 20,000.
+Collection &collection(int entries = albums + playlists)
 {
-    static Collection c;
-    return c;
+    if (entries == largestAlbums + largestPlaylists) {
+        static Collection largest(largestAlbums, largestPlaylists);
+        return largest;
+    }
+    static Collection usual(albums, playlists);
+    return usual;
+}
+
+std::string sizeLabel(int entries)
+{
+    return QString::number(entries).toStdString() + " entries";
 }
 
 // Resident memory of the process, in bytes.
@@ -86,7 +100,7 @@ qint64 residentBytes()
 
 static void ListsRebuilt(benchmark::State &state)
 {
-    Collection &c = collection();
+    Collection &c = collection(int(state.range(2)));
     const auto sort = ShelfSort(state.range(0));
     const auto kind = ShelfKind(state.range(1));
     const KnownColour known = [&c](const QUrl &url) { return std::optional(c.colours.value(url.fileName())); };
@@ -99,12 +113,35 @@ static void ListsRebuilt(benchmark::State &state)
         const shelf::WallLayout layout = shelf::WallLayout::make(1600, lists.featured.size(), lists.thickness);
         benchmark::DoNotOptimize(layout.rows.size());
     }
-    state.SetLabel(QString(rawValue(kind) + u'-' + rawValue(sort)).toStdString());
+    state.SetLabel(QString(rawValue(kind) + u'-' + rawValue(sort)).toStdString() + ", " + sizeLabel(int(state.range(2))));
 }
 BENCHMARK(ListsRebuilt)
-    ->ArgsProduct({{0, 1, 2, 3}, {0}})
-    ->Args({0, 1})
-    ->Args({1, 2})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}, {albums + playlists, largestAlbums + largestPlaylists}})
+    ->Args({0, 1, albums + playlists})
+    ->Args({1, 2, albums + playlists})
+    ->Args({0, 1, largestAlbums + largestPlaylists})
+    ->Args({1, 2, largestAlbums + largestPlaylists})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+
+// The view's whole rebuild after a change of sort (the lists, the rows, the current record and
+// the kept place followed), alternating between two sorts.
+static void ViewRebuilt(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    ShelfView view(c.services());
+    view.resize(1600, 1000);
+    view.makeCurrent(c.library.entries().at(c.library.entries().size() / 2).item.id);
+    int step = 0;
+    for (auto _ : state)
+        view.setSort(++step % 2 ? ShelfSort::artist : ShelfSort::year);
+    // The other measurements start from the stored defaults.
+    c.settings->clear();
+    state.SetLabel(sizeLabel(int(state.range(0))));
+}
+BENCHMARK(ViewRebuilt)
+    ->Arg(albums + playlists)
+    ->Arg(largestAlbums + largestPlaylists)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
@@ -113,7 +150,7 @@ BENCHMARK(ListsRebuilt)
 // cache.
 static void WallFrameScrolling(benchmark::State &state)
 {
-    Collection &c = collection();
+    Collection &c = collection(int(state.range(1)));
     const qreal dpr = qreal(state.range(0));
     ShelfView view(c.services());
     view.resize(1600, 1000);
@@ -134,8 +171,13 @@ static void WallFrameScrolling(benchmark::State &state)
         frame();
     state.counters["spine_cache_MB"] = double(view.cachedBytes()) / (1024.0 * 1024.0);
     state.counters["spines_drawn"] = view.spines().renderCount();
+    state.SetLabel(sizeLabel(int(state.range(1))));
 }
-BENCHMARK(WallFrameScrolling)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime();
+BENCHMARK(WallFrameScrolling)
+    ->ArgsProduct({{1, 2}, {albums + playlists, largestAlbums + largestPlaylists}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->MeasureProcessCPUTime();
 
 // The first frame after the view appears: the lists built, the wall and every spine in view
 // drawn for the first time.

@@ -2,7 +2,7 @@
 
 #include "scenes/browse/ShelfOrder.h"
 
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,19 +14,27 @@ namespace velloran::shelf {
 
 QList<ShelfEntry> featuredEntries(const QList<ShelfEntry> &shown, const QList<LibraryItem> &history, qsizetype limit)
 {
-    QHash<LibraryItem, qsizetype> byItem;
-    byItem.reserve(shown.size());
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        byItem.insert(shown.at(i).item, i);
+    // Where each record played lately stands on the shelves: the history is short and the
+    // shelves long, so only the history is indexed.
+    QHash<LibraryItem, qsizetype> firstPlay;
+    firstPlay.reserve(history.size());
+    for (qsizetype r = 0; r < history.size(); ++r)
+        if (!firstPlay.contains(history.at(r)))
+            firstPlay.insert(history.at(r), r);
+    std::vector<qsizetype> shownAt(history.size(), -1);
+    if (!firstPlay.isEmpty())
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (const auto it = firstPlay.constFind(shown.at(i).item); it != firstPlay.constEnd())
+                shownAt[*it] = i;
 
     QList<ShelfEntry> result;
-    QSet<LibraryItem> played;
-    for (const LibraryItem &item : history) {
-        const auto it = byItem.constFind(item);
-        if (it == byItem.constEnd() || played.contains(item))
+    std::vector<bool> played(shown.size(), false);
+    for (qsizetype r = 0; r < history.size(); ++r) {
+        const qsizetype at = shownAt[r];
+        if (at < 0)
             continue;
-        played.insert(item);
-        result.append(shown.at(*it));
+        played[at] = true;
+        result.append(shown.at(at));
         if (result.size() >= limit)
             return result;
     }
@@ -37,7 +45,7 @@ QList<ShelfEntry> featuredEntries(const QList<ShelfEntry> &shown, const QList<Li
     std::vector<qsizetype> added;
     added.reserve(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
-        if (!played.contains(shown.at(i).item))
+        if (!played[i])
             added.push_back(i);
     const auto newer = [&shown](qsizetype a, qsizetype b) {
         const ShelfEntry &x = shown.at(a);
@@ -81,17 +89,75 @@ QString collectionCaption(const QList<ShelfEntry> &shown)
     return parts.join(u" \u00B7 "_s).toUpper();
 }
 
+namespace {
+
+// The hash a spine's thickness comes from, over the UTF-8 bytes of the entry's identity, fed a
+// piece at a time so that no identity is ever put together: the wall works it out for every
+// entry at every rebuild.
+class IdentityHash {
+public:
+    void add(unsigned char byte) { m_h = m_h * 33 + byte; }
+    void add(QLatin1StringView ascii)
+    {
+        for (const char c : ascii)
+            add(static_cast<unsigned char>(c));
+    }
+    void add(QStringView text)
+    {
+        // Rare: surrogates follow the encoder's own rules for pairs and strays.
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+            for (const char byte : text.toUtf8())
+                add(static_cast<unsigned char>(byte));
+            return;
+        }
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                add(static_cast<unsigned char>(u));
+            } else if (u < 0x800) {
+                add(static_cast<unsigned char>(0xC0 | (u >> 6)));
+                add(static_cast<unsigned char>(0x80 | (u & 0x3F)));
+            } else {
+                add(static_cast<unsigned char>(0xE0 | (u >> 12)));
+                add(static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F)));
+                add(static_cast<unsigned char>(0x80 | (u & 0x3F)));
+            }
+        }
+    }
+
+    int thickness() const
+    {
+        std::uint64_t x = (m_h * 0x9E3779B97F4A7C15ULL) | 1;
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double f = double(x % 1'000'000) / 1'000'000.0 * 12;
+        return thinnestSpine + int(f);
+    }
+
+private:
+    std::uint64_t m_h = 5381;
+};
+
+} // namespace
+
 int spineThickness(const QString &entryId)
 {
-    std::uint64_t h = 5381;
-    for (const char byte : entryId.toUtf8())
-        h = h * 33 + static_cast<unsigned char>(byte);
-    std::uint64_t x = (h * 0x9E3779B97F4A7C15ULL) | 1;
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    const double f = double(x % 1'000'000) / 1'000'000.0 * 12;
-    return thinnestSpine + int(f);
+    IdentityHash hash;
+    hash.add(QStringView(entryId));
+    return hash.thickness();
+}
+
+int spineThickness(const ShelfEntry &entry)
+{
+    // The identity is the title followed by the item's description, as in album("abc").
+    IdentityHash hash;
+    hash.add(QStringView(entry.title));
+    hash.add(entry.item.kind == LibraryItem::Kind::album ? "album"_L1 : "playlist"_L1);
+    hash.add("(\""_L1);
+    hash.add(QStringView(entry.item.id));
+    hash.add("\")"_L1);
+    return hash.thickness();
 }
 
 double rowCapacity(double width)

@@ -31,7 +31,8 @@ QString collectionCaption(const QList<ShelfEntry> &shown);
 inline constexpr int thinnestSpine = 26;
 inline constexpr int thickestSpine = 37;
 int spineThickness(const QString &entryId);
-inline int spineThickness(const ShelfEntry &entry) { return spineThickness(entry.id()); }
+// The same for the entry's identity (`ShelfEntry::id`), without putting it together.
+int spineThickness(const ShelfEntry &entry);
 
 // One shelf: a run of consecutive shown entries.
 struct ShelfRow {

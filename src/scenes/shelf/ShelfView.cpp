@@ -36,6 +36,7 @@ constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
 constexpr double crossFadeSeconds = 0.35;
 constexpr double scrollBarSeconds = 0.18;
+constexpr double placeWriteSeconds = 0.5;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
 constexpr double controlsSpacing = 10;
@@ -132,7 +133,10 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     rebuild();
 }
 
-ShelfView::~ShelfView() = default;
+ShelfView::~ShelfView()
+{
+    writePlace();
+}
 
 
 QString ShelfView::shelvesIdentity() const
@@ -236,8 +240,34 @@ void ShelfView::keepPlace()
     shelf::KeptPlace place = shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll);
     if (place == m_kept)
         return;
-    place.store(m_services.settings);
     m_kept = std::move(place);
+    m_keptWritten = false;
+    if (!m_writingPlace) {
+        m_writingPlace = true;
+        writePlaceSoon();
+    }
+}
+
+QCoro::Task<> ShelfView::writePlaceSoon()
+{
+    QPointer<ShelfView> self(this);
+    try {
+        co_await m_services.clock.sleepSeconds(placeWriteSeconds);
+    } catch (const ClockStopped &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->m_writingPlace = false;
+    self->writePlace();
+}
+
+void ShelfView::writePlace()
+{
+    if (!m_kept || m_keptWritten)
+        return;
+    m_kept->store(m_services.settings);
+    m_keptWritten = true;
 }
 
 void ShelfView::restorePlace()
@@ -299,6 +329,12 @@ void ShelfView::showEvent(QShowEvent *event)
     if (!m_pullOut)
         setFocus(Qt::OtherFocusReason);
     startColourPass();
+}
+
+void ShelfView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    writePlace();
 }
 
 void ShelfView::resizeEvent(QResizeEvent *event)
@@ -479,7 +515,7 @@ void ShelfView::setCurrent(qsizetype place, Reveal how)
     m_current = place;
     updatePlace(m_current);
     keepPlace();
-    announceCurrent();
+    announceCurrent(false);
     Q_EMIT currentChanged(place);
 }
 
@@ -789,18 +825,23 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
     // raster engine fills a rectangle), drawn at whole pixels: at a ratio such as 1.25 its edges
     // fall between pixels, and an image of its rounded size would leave a column unpainted
     // beside a neighbour.
-    const QTransform toDevice = painter.worldTransform() * QTransform::fromScale(dpr, dpr);
-    const auto drawSpine = [&](const QRectF &rect, const shelf::SpineLook &look) {
+    const QTransform world = painter.worldTransform();
+    const QTransform toDevice = world * QTransform::fromScale(dpr, dpr);
+    // Drawn with the painter's world transform set aside (the caller does that once for a run
+    // of spines).
+    const auto drawSpineAtPixels = [&](const QRectF &rect, const shelf::SpineLook &look) {
         const QRectF device = toDevice.mapRect(rect);
         const auto edge = [](double v) { return int(std::ceil(v - 0.5)); };
         const QRect pixels(QPoint(edge(device.left()), edge(device.top())),
                            QPoint(edge(device.right()) - 1, edge(device.bottom()) - 1));
         const QImage &image = m_spines.image(look, dpr, pixels.size());
         const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
-        painter.save();
-        painter.setWorldTransform(QTransform());
         painter.drawImage(target, image);
-        painter.restore();
+    };
+    const auto drawSpine = [&](const QRectF &rect, const shelf::SpineLook &look) {
+        painter.setWorldTransform(QTransform());
+        drawSpineAtPixels(rect, look);
+        painter.setWorldTransform(world);
     };
     // A row's spines reach up 262 points from its base, its brackets some 70 below it.
     const auto [first, last] = m_layout.rowsBetween(visible.top() - 80, visible.bottom() + 20);
@@ -812,17 +853,22 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
             continue;
         const double left = m_layout.spineLeft.at(row.first);
         m_runShadow.paint(painter, {left, base}, row.width, dpr);
+        const auto inView = [&](const QRectF &rect) { return rect.right() >= visible.left() && rect.left() <= visible.right(); };
+        // The spines standing in their places first, side by side at whole pixels; then those a
+        // hover lifts, each over the slot it leaves.
+        painter.setWorldTransform(QTransform());
         for (qsizetype i = row.first; i < row.first + row.count; ++i) {
             const QRectF rect = m_layout.spineRect(r, i);
-            if (rect.right() < visible.left() || rect.left() > visible.right())
-                continue;
-            const ShelfEntry &entry = m_lists.shown.at(i);
+            if (inView(rect) && liftOf(m_spineLifts, i) <= 0.001)
+                drawSpineAtPixels(rect, spineLook(m_lists.shown.at(i), m_lists.thickness.at(i)));
+        }
+        painter.setWorldTransform(world);
+        for (qsizetype i = row.first; i < row.first + row.count; ++i) {
+            const QRectF rect = m_layout.spineRect(r, i);
             const double lift = liftOf(m_spineLifts, i);
-            const shelf::SpineLook look = spineLook(entry, m_lists.thickness.at(i));
-            if (lift <= 0.001) {
-                drawSpine(rect, look);
+            if (!inView(rect) || lift <= 0.001)
                 continue;
-            }
+            const shelf::SpineLook look = spineLook(m_lists.shown.at(i), m_lists.thickness.at(i));
             const QRectF raised = rect.translated(0, -spineRaise * lift);
             // The slot it leaves shows the wall and the shelf behind.
             painter.save();
@@ -922,15 +968,21 @@ void ShelfView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     updatePlace(m_current);
-    announceCurrent();
+    announceCurrent(true);
 }
 
 // A screen reader follows the current record while the shelf has the focus (and only then, so
-// that going to a record from elsewhere leaves the reader where the user is).
-void ShelfView::announceCurrent()
+// that going to a record from elsewhere leaves the reader where the user is). The same record
+// found again after a rebuild is not read out again.
+void ShelfView::announceCurrent(bool always)
 {
-    if (m_current < 0 || !hasFocus())
+    const std::optional<PlaceKey> key = keyOf(m_current);
+    if (!key || !hasFocus())
         return;
+    std::pair<bool, LibraryItem> record{key->onLedge, key->item};
+    if (!always && m_announced == record)
+        return;
+    m_announced = std::move(record);
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(int(m_current));
     QAccessible::updateAccessibility(&event);

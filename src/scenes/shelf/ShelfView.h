@@ -139,6 +139,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -178,12 +179,16 @@ private:
     // back to it and keeps to it through the library's loading and the window's first sizes,
     // until the wall is moved.
     void keepPlace();
+    // The place is written a moment after it changes (at most twice a second while the wall
+    // moves), and at once when the view goes.
+    QCoro::Task<> writePlaceSoon();
+    void writePlace();
     void restorePlace();
     void endRestoring() { m_restoring.reset(); }
     // The shape the focus ring goes round, in content points.
     QPainterPath placeShape(qsizetype place) const;
     void updatePlace(qsizetype place);
-    void announceCurrent();
+    void announceCurrent(bool always);
     void paintFocusRing(QPainter &painter, const QRectF &visible);
     void beginCrossFade();
     void startColourPass();
@@ -215,8 +220,12 @@ private:
     std::optional<ShelfEntry> m_pulled;
     std::optional<PlaceKey> m_pulledFrom;
     qsizetype m_current = -1;
+    // The record the screen reader was last told of, and whether on the ledge.
+    std::optional<std::pair<bool, LibraryItem>> m_announced;
     std::optional<shelf::KeptPlace> m_restoring;
     std::optional<shelf::KeptPlace> m_kept;
+    bool m_keptWritten = true;
+    bool m_writingPlace = false;
     QPointer<PullOut> m_pullOut;
 
     shelf::ShelfLists m_lists;

@@ -139,6 +139,16 @@ TEST(ShelfRules, SpineThicknessIsFixedByIdentity)
     sameTitleAndItem.artist = u"Someone else"_s;
     sameTitleAndItem.order = 99;
     EXPECT_EQ(spineThickness(a), spineThickness(sameTitleAndItem));
+    // Worked out from the entry's parts, the same as from its whole identity, for any text.
+    const QString titles[] = {u"Blue"_s, QString(), u"Caf\u00E9 \u00FCber \u4E2D\u6587 \u20AC"_s,
+                              u"\U0001F3B6 notes"_s, QString(QChar(0xD83C)) + u" stray"_s, u"\u05E9\u05D9\u05E8"_s};
+    for (const QString &title : titles)
+        for (const LibraryItem &item : {LibraryItem::album(u"abc"_s), LibraryItem::playlist(u"p\u00E91"_s)}) {
+            ShelfEntry e;
+            e.title = title;
+            e.item = item;
+            EXPECT_EQ(spineThickness(e), spineThickness(e.id())) << e.id().toStdString();
+        }
 
     int thinnest = 100, thickest = 0;
     for (int i = 0; i < 2000; ++i) {

@@ -677,12 +677,17 @@ TEST_F(ShelfViewTest, ThePlaceOnTheWallLastsAcrossARestartAndALibraryChange)
         EXPECT_EQ(currentId(*view), u"rec121"_s);
         EXPECT_TRUE(topRow(*view).first.contains(afterTop));
         EXPECT_EQ(topRow(*view).second, 37);
-        // Moving on the wall keeps the new place at once.
+        // A move is written a moment later (not at every step of the wall), or when the view
+        // goes.
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        EXPECT_EQ(currentId(*makeView()), u"rec121"_s);
+        clock.advanceSeconds(0.6);
+        EXPECT_EQ(currentId(*makeView()), u"rec122"_s);
         QTest::keyClick(view.get(), Qt::Key_Right);
     }
     auto view = makeView();
     view->show();
-    EXPECT_EQ(currentId(*view), u"rec122"_s);
+    EXPECT_EQ(currentId(*view), u"rec123"_s);
 }
 
 // The scroll bar opens under the pointer; its thumb drags the wall and a press on its track
