@@ -2,22 +2,38 @@
 
 #include "paint/FocusRing.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
 
 namespace velloran {
 
+namespace {
+
+// A scroll area's viewport clips what scrolls in it: the ring stays inside, as its control does.
+bool isViewport(const QWidget &widget)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(widget.parentWidget());
+    return area && area->viewport() == &widget;
+}
+
+} // namespace
+
 FocusHalo::FocusHalo(QWidget *target, QWidget *host, Shape shape)
     : QFocusFrame(host)
     , m_target(target)
+    , m_host(host)
     , m_shape(std::move(shape))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
-    for (QWidget *w = target; w && w != host; w = w->parentWidget())
+    for (QWidget *w = target; w; w = w->parentWidget()) {
         w->installEventFilter(this);
+        if (w->isWindow())
+            break;
+    }
     connect(target, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
@@ -27,14 +43,31 @@ void FocusHalo::setLit(bool lit)
     follow();
 }
 
+QWidget *FocusHalo::roomyHost(const QRectF &ring) const
+{
+    // The first host, or the nearest ancestor of it that holds the whole ring.
+    QWidget *host = m_host;
+    while (host) {
+        const QRectF there = ring.translated(m_target->mapTo(host, QPoint(0, 0)));
+        QWidget *up = host->parentWidget();
+        if (QRectF(host->rect()).contains(there) || host->isWindow() || isViewport(*host) || !up)
+            return host;
+        host = up;
+    }
+    return host;
+}
+
 void FocusHalo::follow()
 {
-    if (!m_lit || !m_target || !m_target->isVisible() || !parentWidget()) {
+    if (!m_lit || !m_target || !m_target->isVisible() || !m_host) {
         hide();
         return;
     }
-    const QPoint origin = m_target->mapTo(parentWidget(), QPoint(0, 0));
-    const QPainterPath path = m_shape().translated(origin);
+    const QPainterPath shape = m_shape();
+    QWidget *host = roomyHost(FocusRing::bounds(shape.boundingRect()));
+    if (parentWidget() != host)
+        setParent(host);
+    const QPainterPath path = shape.translated(m_target->mapTo(host, QPoint(0, 0)));
     const QRect area = FocusRing::bounds(path.boundingRect()).toAlignedRect();
     m_path = path.translated(-area.topLeft());
     setGeometry(area);
@@ -50,7 +83,7 @@ bool FocusHalo::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-        if (m_lit)
+        if (m_lit && watched != this)
             follow();
         break;
     default:

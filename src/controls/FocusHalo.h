@@ -9,9 +9,11 @@
 namespace velloran {
 
 // A control's focus ring, drawn in a widget of its own that lies over the control in one of
-// its ancestors (the host), so the ring may reach past the control's edges. It follows the
-// control as the control or anything between it and the host moves, and takes no input. A
-// focus frame, so assistive technology leaves it out.
+// its ancestors, so the ring may reach past the control's edges: the host given, or the
+// nearest ancestor above it with room for the whole ring (never past a scroll area's
+// viewport, which clips the ring as it clips the control). It follows the control as the
+// control or any ancestor moves, and takes no input. A focus frame, so assistive technology
+// leaves it out.
 class FocusHalo : public QFocusFrame {
 public:
     // The outline the ring goes around, in the target's points.
@@ -29,8 +31,10 @@ protected:
 
 private:
     void follow();
+    QWidget *roomyHost(const QRectF &ring) const;
 
     QPointer<QWidget> m_target;
+    QPointer<QWidget> m_host;
     Shape m_shape;
     QPainterPath m_path;
     bool m_lit = false;

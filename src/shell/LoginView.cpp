@@ -202,7 +202,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(font());
-        return QSizeF(metrics.horizontalAdvance(text()) + 2 * padding, metrics.height() + 2).toSize();
+        // Room around the word for the focus ring, drawn inside the button.
+        const qreal ring = FocusRing::margin() - 1;
+        return QSizeF(metrics.horizontalAdvance(text()) + 2 * (padding + ring), metrics.height() + 2 + 2 * ring).toSize();
     }
 
 protected:
@@ -219,10 +221,9 @@ protected:
         const qreal underline = words.center().y() + metrics.ascent() / 2 + 2.5;
         painter.setPen(QPen(ink, 1));
         painter.drawLine(QPointF(words.left(), underline), QPointF(words.right(), underline));
-        // The ring runs inside the button, which is as tall as its line.
         if (hasFocus()) {
             const qreal inset = FocusRing::margin() - 1;
-            FocusRing::paint(painter, all.adjusted(inset, inset, -inset, -inset), 2);
+            FocusRing::paint(painter, all.adjusted(inset, inset, -inset, -inset), 4);
         }
     }
 

@@ -15,6 +15,7 @@
 #include <QFocusFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -161,4 +162,40 @@ TEST(ControlsKeyboard, TheRingShowsOnlyForTheKeyboardsFocus)
     ASSERT_TRUE(segmentRing);
     const QRectF second = w.segments->segmentRect(1).translated(w.segments->pos());
     EXPECT_EQ(QRectF(segmentRing->geometry()).center().toPoint(), second.center().toPoint());
+}
+
+// A control in a parent as tight as itself still shows its whole ring, drawn in the nearest
+// ancestor with room for it; in a scroll area the ring stays in the viewport, which clips it
+// as it clips the control.
+TEST(ControlsKeyboard, TheRingIsDrawnWhereItHasRoom)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *tight = new QWidget(&window);
+    tight->setGeometry(40, 40, 120, 30);
+    auto *pill = new PillButton(u"Put it on"_s, true, tight);
+    pill->setGeometry(tight->rect());
+    auto *area = new QScrollArea(&window);
+    area->setGeometry(200, 40, 150, 100);
+    auto *content = new QWidget;
+    content->resize(120, 30);
+    auto *scrolled = new PillButton(u"Flip"_s, false, content);
+    scrolled->setGeometry(content->rect());
+    area->setWidget(content);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    scrolled->setFocus(Qt::TabFocusReason);
+    QFocusFrame *ring = shownRing(&window);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->parentWidget(), area->viewport());
+
+    pill->setFocus(Qt::TabFocusReason);
+    ring = shownRing(&window);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->parentWidget(), &window);
+    const QRect margin = QRect(pill->mapTo(&window, QPoint(0, 0)), pill->size())
+                             .adjusted(-int(FocusRing::gap), -int(FocusRing::gap), int(FocusRing::gap), int(FocusRing::gap));
+    EXPECT_TRUE(ring->geometry().contains(margin));
 }
