@@ -30,8 +30,10 @@ QList<ShelfEntry> featuredEntries(const QList<ShelfEntry> &shown, const QList<Li
         if (result.size() >= limit)
             return result;
     }
-    // The newest additions, in the order of the recent rule (ties keep the shown order); only
-    // the first few are wanted, so only they are put in order.
+    // The newest additions, in the order of the recent rule. Added dates tie often (a whole
+    // import shares one), and ties go by library order rather than the shelves' order, so the
+    // ledge is the same whatever the sort. Only the first few are wanted, so only they are put
+    // in order.
     std::vector<qsizetype> added;
     added.reserve(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
@@ -44,8 +46,13 @@ QList<ShelfEntry> featuredEntries(const QList<ShelfEntry> &shown, const QList<Li
             return *x.addedAt > *y.addedAt;
         if (x.addedAt.has_value() != y.addedAt.has_value())
             return x.addedAt.has_value();
-        if (!x.addedAt && x.order != y.order)
+        if (x.order != y.order)
             return x.order < y.order;
+        // One library never repeats an order; this keeps the result whole for any input.
+        if (x.item.kind != y.item.kind)
+            return x.item.kind < y.item.kind;
+        if (x.item.id != y.item.id)
+            return x.item.id < y.item.id;
         return a < b;
     };
     const auto wanted = std::min<qsizetype>(limit - result.size(), qsizetype(added.size()));

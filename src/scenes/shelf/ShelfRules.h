@@ -15,7 +15,8 @@
 namespace velloran::shelf {
 
 // The ledge's records: the shown ones played lately (most recent first), then the newest
-// additions not among them, at most `limit` in all.
+// additions not among them (those added at the same moment in library order), at most `limit`
+// in all. The same records whatever order the shown list is in.
 inline constexpr qsizetype featuredLimit = 7;
 QList<ShelfEntry> featuredEntries(const QList<ShelfEntry> &shown, const QList<LibraryItem> &history,
                                   qsizetype limit = featuredLimit);

@@ -9,7 +9,9 @@
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
 #include "model/LibraryAccess.h"
+#include "scenes/shelf/ShelfAccessibility.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,6 +35,7 @@ using shelf::WallLayout;
 constexpr double spineRaise = 14;
 constexpr double spineBrighten = 0.06;
 constexpr double crossFadeSeconds = 0.35;
+constexpr double scrollBarSeconds = 0.18;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
 constexpr double controlsSpacing = 10;
@@ -87,9 +90,12 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_services(std::move(services))
     , m_kind(storedShelfKind(m_services.settings))
     , m_sort(storedShelfSort(m_services.settings))
+    , m_restoring(shelf::KeptPlace::stored(m_services.settings))
     , m_colours(m_services.store)
     , m_fade(crossFadeSeconds, timing::easeInOut(), 1)
+    , m_barOpening(scrollBarSeconds, timing::easeInOut(), 0)
 {
+    installShelfAccessibility();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -139,6 +145,7 @@ void ShelfView::setKind(ShelfKind kind)
     m_kindControl->setSelection(rawValue(kind));
     if (kind == m_kind)
         return;
+    endRestoring();
     beginCrossFade();
     m_kind = kind;
     storeShelfKind(m_services.settings, kind);
@@ -151,6 +158,7 @@ void ShelfView::setSort(ShelfSort sort)
     m_sortControl->setSelection(rawValue(sort));
     if (sort == m_sort)
         return;
+    endRestoring();
     beginCrossFade();
     m_sort = sort;
     storeShelfSort(m_services.settings, sort);
@@ -173,10 +181,12 @@ void ShelfView::rebuild()
     m_hoveredSpine.reset();
     m_hoveredCover.reset();
     m_layout = WallLayout::make(width(), m_lists.featured.size(), m_lists.thickness);
-    setScrollOffset(m_scroll);
+    scrollTo(m_scroll);
     m_current = -1;
     Q_EMIT placesChanged();
     setCurrent(followedPlace(current), Reveal::none);
+    restorePlace();
+    keepPlace();
     update();
     Q_EMIT rebuilt();
 }
@@ -186,12 +196,14 @@ void ShelfView::relayout()
     const std::optional<PlaceKey> current = keyOf(m_current);
     const qsizetype covers = m_layout.covers.size();
     m_layout.setWidth(width(), m_lists.featured.size());
-    setScrollOffset(m_scroll);
+    scrollTo(m_scroll);
     if (m_layout.covers.size() != covers) {
         m_current = -1;
         Q_EMIT placesChanged();
     }
     setCurrent(followedPlace(current), Reveal::none);
+    restorePlace();
+    keepPlace();
 }
 
 double ShelfView::maxScroll() const
@@ -201,11 +213,40 @@ double ShelfView::maxScroll() const
 
 void ShelfView::setScrollOffset(double offset)
 {
+    endRestoring();
+    scrollTo(offset);
+}
+
+void ShelfView::scrollTo(double offset)
+{
     const double clamped = std::clamp(offset, 0.0, maxScroll());
     if (clamped == m_scroll)
         return;
     m_scroll = clamped;
     update();
+    keepPlace();
+}
+
+// Keeping the place.
+
+void ShelfView::keepPlace()
+{
+    if (m_restoring)
+        return;
+    shelf::KeptPlace place = shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll);
+    if (place == m_kept)
+        return;
+    place.store(m_services.settings);
+    m_kept = std::move(place);
+}
+
+void ShelfView::restorePlace()
+{
+    if (!m_restoring)
+        return;
+    const shelf::KeptPlace::Found found = m_restoring->findOn(m_lists, m_layout);
+    setCurrent(found.current, Reveal::none);
+    scrollTo(found.scroll);
 }
 
 void ShelfView::beginCrossFade()
@@ -313,6 +354,7 @@ void ShelfView::pullPlace(qsizetype place)
 {
     if (m_pullOut || place < 0 || place >= places().count())
         return;
+    endRestoring();
     setCurrent(place, Reveal::nearest);
     m_pulledFrom = keyOf(place);
     pullEntry(entryAt(place));
@@ -400,11 +442,13 @@ qsizetype ShelfView::followedPlace(const std::optional<PlaceKey> &key) const
 
 void ShelfView::setCurrentPlace(qsizetype place)
 {
+    endRestoring();
     setCurrent(std::clamp<qsizetype>(place, -1, places().count() - 1), Reveal::nearest);
 }
 
 void ShelfView::moveCurrent(shelf::PlaceMove move)
 {
+    endRestoring();
     setCurrent(shelf::movedPlace(m_layout, m_current, move, shelf::rowsPerPage(height())), Reveal::nearest);
 }
 
@@ -420,6 +464,7 @@ bool ShelfView::makeCurrent(const QString &recordId)
             place = i;
     if (place < 0)
         return false;
+    endRestoring();
     setCurrent(place, Reveal::centred);
     return true;
 }
@@ -433,6 +478,8 @@ void ShelfView::setCurrent(qsizetype place, Reveal how)
     updatePlace(m_current);
     m_current = place;
     updatePlace(m_current);
+    keepPlace();
+    announceCurrent();
     Q_EMIT currentChanged(place);
 }
 
@@ -452,11 +499,11 @@ void ShelfView::reveal(qsizetype place, Reveal how)
     if (wanted.top() >= top && wanted.bottom() <= bottom)
         return;
     if (how == Reveal::centred || wanted.height() > height())
-        setScrollOffset(wanted.center().y() - height() / 2.0);
+        scrollTo(wanted.center().y() - height() / 2.0);
     else if (wanted.top() < top)
-        setScrollOffset(wanted.top());
+        scrollTo(wanted.top());
     else
-        setScrollOffset(wanted.bottom() - height());
+        scrollTo(wanted.bottom() - height());
 }
 
 QPainterPath ShelfView::placeShape(qsizetype place) const
@@ -579,7 +626,7 @@ void ShelfView::advanceFrame()
             ++it;
         }
     }
-    const bool fading = m_fade.isRunning(t);
+    const bool fading = m_fade.isRunning(t) || m_barOpening.isRunning(t);
     if (!fading && !m_fadeFrom.isNull())
         m_fadeFrom = QImage();
     update();
@@ -596,6 +643,7 @@ void ShelfView::settle()
         }
     }
     m_fade.snapTo(1);
+    m_barOpening.snapTo(m_barOpening.target());
     m_fadeFrom = QImage();
     m_frames.stop();
     update();
@@ -652,7 +700,7 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
     paintShelves(painter, visible, dpr);
     paintFocusRing(painter, visible);
     painter.restore();
-    paintScrollIndicator(painter);
+    paintScrollBar(painter);
 
     if (!m_fadeFrom.isNull()) {
         const double p = m_fade.value(m_frames.now());
@@ -798,20 +846,33 @@ void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr
     }
 }
 
-void ShelfView::paintScrollIndicator(QPainter &painter)
+shelf::WallScrollBar ShelfView::scrollBar() const
 {
-    const double content = m_layout.contentHeight;
-    if (content <= height() + 1)
+    return {QSizeF(size()), m_layout.contentHeight, m_scroll};
+}
+
+double ShelfView::scrollBarOpening() const
+{
+    return m_barOpening.value(m_frames.now());
+}
+
+void ShelfView::paintScrollBar(QPainter &painter)
+{
+    scrollBar().paint(painter, scrollBarOpening(), m_barGrab.has_value());
+}
+
+void ShelfView::openScrollBar(bool open)
+{
+    const double target = open ? 1 : 0;
+    if (m_barOpening.target() == target)
         return;
-    const double track = height() - 16;
-    const double length = std::max(36.0, track * height() / content);
-    const double y = 8 + (track - length) * (m_scroll / maxScroll());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(42, 32, 23, 90));
-    painter.drawRoundedRect(QRectF(width() - 8, y, 4, length), 2, 2);
-    painter.restore();
+    m_barOpening.setTarget(target, m_frames.now());
+    m_frames.start();
+}
+
+double ShelfView::pageStep() const
+{
+    return std::max(100.0, height() - 80.0);
 }
 
 // Input.
@@ -861,6 +922,18 @@ void ShelfView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     updatePlace(m_current);
+    announceCurrent();
+}
+
+// A screen reader follows the current record while the shelf has the focus (and only then, so
+// that going to a record from elsewhere leaves the reader where the user is).
+void ShelfView::announceCurrent()
+{
+    if (m_current < 0 || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(int(m_current));
+    QAccessible::updateAccessibility(&event);
 }
 
 void ShelfView::focusOutEvent(QFocusEvent *event)
@@ -871,6 +944,18 @@ void ShelfView::focusOutEvent(QFocusEvent *event)
 
 void ShelfView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_barGrab) {
+        setScrollOffset(scrollBar().scrollForThumbTop(event->position().y() - *m_barGrab));
+        return;
+    }
+    const bool onBar = !m_pullOut && scrollBar().reaches(event->position());
+    openScrollBar(onBar);
+    if (onBar) {
+        hoverSpine(std::nullopt);
+        hoverCover(std::nullopt);
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
     const auto spine = spineAt(event->position());
     const auto cover = coverAt(event->position());
     hoverSpine(spine);
@@ -882,6 +967,18 @@ void ShelfView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    using Part = shelf::WallScrollBar::Part;
+    const shelf::WallScrollBar bar = scrollBar();
+    switch (m_pullOut ? Part::none : bar.partAt(event->position())) {
+    case Part::thumb:
+        m_barGrab = event->position().y() - bar.thumb(1).top();
+        openScrollBar(true);
+        update();
+        return;
+    case Part::before: setScrollOffset(m_scroll - pageStep()); return;
+    case Part::after: setScrollOffset(m_scroll + pageStep()); return;
+    case Part::none: break;
+    }
     m_pressedSpine = spineAt(event->position());
     m_pressedCover = coverAt(event->position());
 }
@@ -892,6 +989,11 @@ void ShelfView::mouseReleaseEvent(QMouseEvent *event)
     const auto cover = std::exchange(m_pressedCover, std::nullopt);
     if (event->button() != Qt::LeftButton)
         return;
+    if (std::exchange(m_barGrab, std::nullopt)) {
+        openScrollBar(scrollBar().reaches(event->position()));
+        update();
+        return;
+    }
     if (spine && spineAt(event->position()) == spine)
         pullPlace(places().ofSpine(*spine));
     else if (cover && coverAt(event->position()) == cover)
@@ -900,6 +1002,8 @@ void ShelfView::mouseReleaseEvent(QMouseEvent *event)
 
 void ShelfView::leaveEvent(QEvent *)
 {
+    if (!m_barGrab)
+        openScrollBar(false);
     hoverSpine(std::nullopt);
     hoverCover(std::nullopt);
 }

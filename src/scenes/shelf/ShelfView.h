@@ -8,11 +8,13 @@
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/pullout/PullOut.h"
 #include "scenes/shelf/CoverColours.h"
+#include "scenes/shelf/KeptPlace.h"
 #include "scenes/shelf/ShelfLists.h"
 #include "scenes/shelf/LedgeCover.h"
 #include "scenes/shelf/Spines.h"
 #include "scenes/shelf/WallDrawings.h"
 #include "scenes/shelf/WallPlaces.h"
+#include "scenes/shelf/WallScrollBar.h"
 #include "scenes/vinyl/CoverArt.h"
 #include "paint/Tween.h"
 
@@ -69,7 +71,11 @@ public:
 
     double scrollOffset() const { return m_scroll; }
     double maxScroll() const;
+    // Scrolls the wall, as the wheel does.
     void setScrollOffset(double offset);
+    // The scroll bar as it stands; how far it is open (0 at rest, 1 under the pointer).
+    shelf::WallScrollBar scrollBar() const;
+    double scrollBarOpening() const;
 
     const std::optional<ShelfEntry> &pulled() const { return m_pulled; }
     PullOut *pullOut() const { return m_pullOut; }
@@ -167,9 +173,17 @@ private:
     qsizetype followedPlace(const std::optional<PlaceKey> &key) const;
     void setCurrent(qsizetype place, Reveal reveal);
     void reveal(qsizetype place, Reveal how);
+    void scrollTo(double offset);
+    // The place the wall was left in is kept in the settings as it changes; a new view goes
+    // back to it and keeps to it through the library's loading and the window's first sizes,
+    // until the wall is moved.
+    void keepPlace();
+    void restorePlace();
+    void endRestoring() { m_restoring.reset(); }
     // The shape the focus ring goes round, in content points.
     QPainterPath placeShape(qsizetype place) const;
     void updatePlace(qsizetype place);
+    void announceCurrent();
     void paintFocusRing(QPainter &painter, const QRectF &visible);
     void beginCrossFade();
     void startColourPass();
@@ -186,7 +200,10 @@ private:
     void paintHeaders(QPainter &painter, const QRectF &visible);
     void paintLedge(QPainter &painter, const QRectF &visible, qreal dpr);
     void paintShelves(QPainter &painter, const QRectF &visible, qreal dpr);
-    void paintScrollIndicator(QPainter &painter);
+    void paintScrollBar(QPainter &painter);
+    void openScrollBar(bool open);
+    // How far a page key or a press on the scroll bar's track moves the wall.
+    double pageStep() const;
     const Sprite &coverShadow(qreal dpr);
     QImage renderFrame(qreal dpr);
 
@@ -198,6 +215,8 @@ private:
     std::optional<ShelfEntry> m_pulled;
     std::optional<PlaceKey> m_pulledFrom;
     qsizetype m_current = -1;
+    std::optional<shelf::KeptPlace> m_restoring;
+    std::optional<shelf::KeptPlace> m_kept;
     QPointer<PullOut> m_pullOut;
 
     shelf::ShelfLists m_lists;
@@ -218,6 +237,9 @@ private:
     std::optional<qsizetype> m_pressedCover;
     QImage m_fadeFrom;
     Tween m_fade;
+    Tween m_barOpening;
+    // Where the pointer holds the thumb, from its top, while it is dragged.
+    std::optional<double> m_barGrab;
 
     // Drawings.
     // The pixel ratio of the last frame, none before the first.

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -122,6 +123,20 @@ int renderAll(const QString &folder)
         view.setScrollOffset(view.wallLayout().shelvesTop + 2 * shelf::WallLayout::rowPitch);
         settle();
         save(u"scrolled"_s);
+        // A spine current while the shelf has the keys, and the pointer on the scroll bar.
+        window.activateWindow();
+        view.setFocus();
+        waitFor(1000, [&] { return view.hasFocus(); });
+        view.setCurrentPlace(view.places().ofSpine(view.wallLayout().rows.at(1).first + 4));
+        const QPointF onBar(size.width() - 6, size.height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, onBar, view.mapToGlobal(onBar), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &move);
+        view.settle();
+        save(u"focus-scroll-bar"_s);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &leave);
+        view.clearFocus();
+        view.settle();
         view.setScrollOffset(view.wallLayout().collectionHeader.top() - 40);
         for (const ShelfSort sort : {ShelfSort::artist, ShelfSort::year}) {
             view.setSort(sort);

@@ -71,6 +71,34 @@ TEST(ShelfRules, FeaturedList)
     }
 }
 
+// A whole import shares one added date; the ledge takes the first of it in library order,
+// whatever order the shelves stand in.
+TEST(ShelfRules, TheLedgeIsTheSameForEverySortWhenAddedDatesTie)
+{
+    QList<ShelfEntry> library;
+    for (int i = 0; i < 40; ++i) {
+        // The import (day 500) and ten older albums, whose titles, artists, years and colours
+        // run in orders of their own.
+        ShelfEntry e = entry(LibraryItem::album(u"a%1"_s.arg(i)), u"Title %1"_s.arg((i * 17) % 40),
+                             i < 30 ? 500 : 400 + i, i);
+        e.artist = u"Artist %1"_s.arg((i * 7) % 40);
+        e.year = QString::number(1960 + (i * 13) % 40);
+        e.artworkURL = QUrl(u"https://covers.invalid/%1"_s.arg(i));
+        library.append(e);
+    }
+    // Imported with them, later in the library.
+    library.append(playlist(u"p"_s, 500, 100));
+    const KnownColour colour = [](const QUrl &url) {
+        const int i = url.path().mid(1).toInt();
+        return std::optional(CodableColour{((i * 11) % 40) / 40.0, 0.5, 0.5});
+    };
+    const QStringList expected{u"a0"_s, u"a1"_s, u"a2"_s, u"a3"_s, u"a4"_s, u"a5"_s, u"a6"_s};
+    for (const ShelfKind kind : {ShelfKind::all, ShelfKind::album})
+        for (const ShelfSort sort : {ShelfSort::recent, ShelfSort::artist, ShelfSort::year, ShelfSort::colour})
+            EXPECT_EQ(ids(ShelfLists::build(library, kind, sort, colour, {}).featured), expected)
+                << rawValue(kind).toStdString() << " " << rawValue(sort).toStdString();
+}
+
 TEST(ShelfRules, FeaturedListHoldsSevenOfMany)
 {
     QList<ShelfEntry> library;

@@ -14,6 +14,7 @@
 #include "controls/SegmentedControl.h"
 #include "scenes/browse/LibraryStatePlate.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -607,4 +608,209 @@ TEST_F(ShelfViewTest, MakeCurrentGoesToARecordOnTheWall)
     EXPECT_TRUE(view->makeCurrent(u"rec150"_s));
     EXPECT_EQ(view->currentPlace(), before);
     EXPECT_EQ(view->scrollOffset(), scroll);
+}
+
+// The current record and the record at the top of the view are kept by their records: a new
+// view (after a restart, or a room switch) goes back to them, in a window of another width
+// too, and where they have left the library, to the records that followed them.
+TEST_F(ShelfViewTest, ThePlaceOnTheWallLastsAcrossARestartAndALibraryChange)
+{
+    for (int i = 0; i < 400; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    const auto currentId = [](const ShelfView &view) {
+        return view.currentPlace() ? view.entryAt(*view.currentPlace()).item.id : QString();
+    };
+    // The records of the row at the top of the view, and how far into the row the view stands.
+    const auto topRow = [](const ShelfView &view) {
+        const shelf::WallLayout &layout = view.wallLayout();
+        const qsizetype row = layout.rowsBetween(view.scrollOffset(), view.scrollOffset()).first;
+        QStringList ids;
+        for (qsizetype i = layout.rows.at(row).first; i < layout.rows.at(row).first + layout.rows.at(row).count; ++i)
+            ids.append(view.lists().shown.at(i).item.id);
+        return std::pair(ids, view.scrollOffset() - layout.rowTop(row));
+    };
+    QString topRecord;
+    {
+        auto view = makeView();
+        view->show();
+        ASSERT_TRUE(view->makeCurrent(u"rec120"_s));
+        view->setScrollOffset(view->wallLayout().rowTop(3) + 37);
+        ASSERT_EQ(view->scrollOffset(), view->wallLayout().rowTop(3) + 37);
+        topRecord = topRow(*view).first.first();
+    }
+    {
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+        EXPECT_EQ(topRow(*view).first.first(), topRecord);
+        EXPECT_EQ(topRow(*view).second, 37);
+        // A narrower window: other rows, the same record in the top one.
+        view->resize(1100, 800);
+        EXPECT_TRUE(topRow(*view).first.contains(topRecord));
+        EXPECT_EQ(topRow(*view).second, 37);
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+    }
+    {
+        // The library read again at start-up: empty at first, then filled.
+        const QList<ShelfEntry> entries = library.entries();
+        library.setEntries({});
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(view->scrollOffset(), 0);
+        library.setEntries(entries);
+        EXPECT_EQ(currentId(*view), u"rec120"_s);
+        EXPECT_EQ(topRow(*view).first.first(), topRecord);
+    }
+    // Both records leave the library, and one comes before them: their successors take their
+    // places.
+    QList<ShelfEntry> entries = library.entries();
+    entries.removeIf([&](const ShelfEntry &e) { return e.item.id == u"rec120"_s || e.item.id == topRecord; });
+    ShelfEntry first;
+    first.item = LibraryItem::album(u"first"_s);
+    first.order = -1;
+    entries.prepend(first);
+    library.setEntries(entries);
+    const QString afterTop = u"rec%1"_s.arg(topRecord.mid(3).toInt() + 1);
+    {
+        auto view = makeView();
+        view->show();
+        EXPECT_EQ(currentId(*view), u"rec121"_s);
+        EXPECT_TRUE(topRow(*view).first.contains(afterTop));
+        EXPECT_EQ(topRow(*view).second, 37);
+        // Moving on the wall keeps the new place at once.
+        QTest::keyClick(view.get(), Qt::Key_Right);
+    }
+    auto view = makeView();
+    view->show();
+    EXPECT_EQ(currentId(*view), u"rec122"_s);
+}
+
+// The scroll bar opens under the pointer; its thumb drags the wall and a press on its track
+// pages.
+TEST_F(ShelfViewTest, TheScrollBarDragsAndPages)
+{
+    for (int i = 0; i < 400; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    auto view = makeView();
+    view->show();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    };
+    const auto runFrames = [&] {
+        for (int i = 0; i < 30; ++i) {
+            clock.advanceSeconds(1.0 / 60);
+            view->advanceFrame();
+        }
+    };
+    ASSERT_TRUE(view->scrollBar().isShown());
+    EXPECT_EQ(view->scrollBarOpening(), 0);
+    // The resting bar: thin, at the right edge.
+    EXPECT_EQ(view->scrollBar().thumb(0), QRectF(1600 - 8, 8, 4, view->scrollBar().thumb(0).height()));
+
+    const QRectF thumb = view->scrollBar().thumb(1);
+    send(QEvent::MouseMove, thumb.center(), Qt::NoButton);
+    runFrames();
+    EXPECT_EQ(view->scrollBarOpening(), 1);
+
+    // Dragging the thumb by a quarter of its travel scrolls a quarter of the wall.
+    const double travel = 1000 - 16 - thumb.height();
+    send(QEvent::MouseButtonPress, thumb.center(), Qt::LeftButton);
+    send(QEvent::MouseMove, thumb.center() + QPointF(-200, travel / 4), Qt::LeftButton);
+    EXPECT_NEAR(view->scrollOffset(), view->maxScroll() / 4, 1);
+    send(QEvent::MouseMove, thumb.center() + QPointF(0, 5 * travel), Qt::LeftButton);
+    EXPECT_EQ(view->scrollOffset(), view->maxScroll());
+    send(QEvent::MouseMove, thumb.center() + QPointF(0, travel / 2), Qt::LeftButton);
+    EXPECT_NEAR(view->scrollOffset(), view->maxScroll() / 2, 1);
+    send(QEvent::MouseButtonRelease, thumb.center() + QPointF(0, travel / 2), Qt::NoButton);
+    EXPECT_FALSE(view->pulled());
+
+    // A press on the track above the thumb pages up, below it pages down.
+    const double half = view->scrollOffset();
+    const QRectF moved = view->scrollBar().thumb(1);
+    send(QEvent::MouseButtonPress, QPointF(moved.center().x(), moved.top() - 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(moved.center().x(), moved.top() - 20), Qt::NoButton);
+    EXPECT_EQ(view->scrollOffset(), half - (1000 - 80));
+    send(QEvent::MouseButtonPress, QPointF(moved.center().x(), 990), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(moved.center().x(), 990), Qt::NoButton);
+    EXPECT_EQ(view->scrollOffset(), half);
+
+    // Away from the bar it closes again.
+    send(QEvent::MouseMove, QPointF(800, 500), Qt::NoButton);
+    runFrames();
+    EXPECT_EQ(view->scrollBarOpening(), 0);
+}
+
+// A screen reader reads the shelf as one list: the ledge's covers, then the spines in reading
+// order, each named by title and artist; the current one is selected, and is the focused child
+// while the shelf has the focus; pressing an item pulls its record out.
+TEST_F(ShelfViewTest, AScreenReaderReadsTheRecordsAndPullsOneOut)
+{
+    for (int i = 0; i < 30; ++i)
+        library.add(sampleRecord(u"rec%1"_s.arg(i), u"Record %1"_s.arg(i)));
+    history.record(sampleRecord(u"rec7"_s, u"Record 7"_s));
+    auto view = makeView();
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(view->hasFocus());
+
+    QAccessibleInterface *shelf = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_TRUE(shelf);
+    EXPECT_EQ(shelf->role(), QAccessible::List);
+    const int covers = int(view->wallLayout().covers.size());
+    ASSERT_EQ(covers, 7);
+    // The records, then the controls at the top right and the library's plate.
+    ASSERT_GT(shelf->childCount(), covers + 30);
+    EXPECT_NE(shelf->child(shelf->childCount() - 1)->role(), QAccessible::ListItem);
+    QAccessibleInterface *first = shelf->child(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name), u"Record 7 \u2014 The Quiet Hours"_s);
+    EXPECT_EQ(first->text(QAccessible::Description), u"Spinning lately"_s);
+    EXPECT_EQ(first->parent(), shelf);
+    EXPECT_EQ(shelf->indexOfChild(first), 0);
+    EXPECT_TRUE(first->state().selected);
+    EXPECT_TRUE(first->state().focused);
+    EXPECT_EQ(shelf->focusChild(), first);
+    QAccessibleInterface *spine = shelf->child(covers + 12);
+    ASSERT_TRUE(spine);
+    EXPECT_EQ(spine->role(), QAccessible::ListItem);
+    EXPECT_EQ(spine->text(QAccessible::Name), view->lists().shown.at(12).title + u" \u2014 The Quiet Hours"_s);
+    EXPECT_EQ(spine->text(QAccessible::Description), u"The collection"_s);
+    EXPECT_EQ(shelf->indexOfChild(spine), covers + 12);
+    EXPECT_FALSE(spine->state().selected);
+    EXPECT_FALSE(spine->state().focused);
+    EXPECT_TRUE(spine->state().focusable);
+    EXPECT_EQ(shelf->childAt(spine->rect().center().x(), spine->rect().center().y()), spine);
+
+    // The keys move the selection and the focused child with the current record.
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    const int current = int(*view->currentPlace());
+    EXPECT_GE(current, covers);
+    EXPECT_FALSE(first->state().selected);
+    EXPECT_EQ(shelf->focusChild(), shelf->child(current));
+    EXPECT_TRUE(shelf->child(current)->state().focused);
+    // Without the focus it stays selected, and is focused no longer.
+    view->clearFocus();
+    EXPECT_TRUE(shelf->child(current)->state().selected);
+    EXPECT_FALSE(shelf->child(current)->state().focused);
+
+    // Pressing an item pulls its record out and makes it current.
+    QAccessibleActionInterface *actions = spine->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(view->pulled());
+    EXPECT_EQ(*view->pulled(), view->lists().shown.at(12));
+    EXPECT_EQ(view->currentPlace(), covers + 12);
+    EXPECT_TRUE(spine->state().selected);
+
+    // A rebuild numbers the places anew; the list follows.
+    putBack(*view, clock);
+    library.add(sampleRecord(u"late"_s, u"Late"_s));
+    shelf = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_GT(shelf->childCount(), covers + 31);
+    EXPECT_EQ(shelf->child(covers + 30)->text(QAccessible::Name), u"Late \u2014 The Quiet Hours"_s);
 }
