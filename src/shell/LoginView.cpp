@@ -296,6 +296,8 @@ LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
     };
     connect(&m_auth, &SpotifyAuth::signedOutBecauseChanged, this, showWhy);
     showWhy();
+    // The focus given to the card goes to its button, which is what the keyboard presses.
+    setFocusProxy(m_button);
     m_button->setFocus();
 }
 

@@ -1,6 +1,7 @@
 // The demo as a user meets it: connect, see the shelf, pull a record out and play it, watch
 // its sleeve fly to the table, hear it play, see it in the history and on the desktop's media
-// controls, pause it with Space; then flip through the crate and play another from there.
+// controls, pause it with Space; then flip through the crate and play another from there. And
+// the same walk by the keyboard alone.
 
 #include "DemoDriver.h"
 #include "TemporaryHome.h"
@@ -20,6 +21,7 @@
 #include "webplayer/WebPlaybackEngine.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -128,4 +130,117 @@ TEST(DemoEndToEnd, ConnectPickPlayAndPause)
     EXPECT_TRUE(waitFor([&] { return root->showsLogin(); }, 5'000));
     EXPECT_FALSE(window.logOutAction()->isEnabled());
     EXPECT_TRUE(engine->deviceID().has_value());
+}
+
+namespace {
+
+// Counts the presses of a mouse button anywhere in the program.
+class MousePresses final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A key pressed and released where the focus is, as the keyboard does.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "no focus for key " << key;
+    QTest::keyClick(focus, key, modifiers);
+}
+
+// Waits until the pull-out's record is known and its "Play" has the focus, presses Return,
+// and waits until that record plays on the turntable. Returns the problem met.
+std::optional<QString> playByReturn(ProgramServices &program, PullOut *pullOut, QString &recordID)
+{
+    AppModel &model = *program.model();
+    QPointer<PullOut> guard(pullOut);
+    if (!waitFor([&] { return !guard || (guard->canPlay() && QApplication::focusWidget() == guard->playButton()); },
+                 15'000)
+        || !guard)
+        return u"the pull-out's \"Play\" did not get the focus"_s;
+    recordID = guard->record()->id;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const auto playing = [&] {
+        return model.controller().status() == Status::playing && model.turntable().record()
+            && model.turntable().record()->id == recordID && !model.flight();
+    };
+    if (!waitFor(playing, 60'000))
+        return u"the side did not start: "_s + model.controller().lastError().value_or(u"no error"_s);
+    return std::nullopt;
+}
+
+} // namespace
+
+// The same walk by the keyboard alone: Return connects, pulls out the shelf's current record
+// and plays it; Ctrl+2 goes to the crate, Right to the next card, Return pulls it out and
+// Return plays it. Tab then Escape in a pull-out puts the record back.
+TEST(DemoEndToEnd, TheKeyboardAlone)
+{
+    ASSERT_TRUE(webEnginePrepared);
+    velloran::test::TemporaryHome home;
+    velloran::test::PrivateRuntimeFolder runtime;
+    ProgramServices program(true);
+    ASSERT_TRUE(program.claimInstance());
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    program.show();
+    AppModel &model = *program.model();
+    MainWindow &window = *program.window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    MousePresses mouse;
+    qApp->installEventFilter(&mouse);
+
+    press(Qt::Key_Return);
+    const std::optional<QString> connected = velloran::test::waitConnected(program);
+    ASSERT_FALSE(connected) << connected->toStdString();
+
+    // The shelf: its current record out with Return, and played with Return.
+    auto *shelf = window.findChild<ShelfView *>();
+    ASSERT_TRUE(shelf);
+    ASSERT_TRUE(waitFor([&] { return shelf->isVisible() && !shelf->lists().shown.isEmpty(); }, 10'000));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == shelf; }, 5'000))
+        << "the shelf has the keys once connected";
+    press(Qt::Key_Return);
+    ASSERT_TRUE(shelf->pullOut()) << "Return pulled nothing off the shelf";
+    QString fromShelf;
+    const std::optional<QString> shelfPlays = playByReturn(program, shelf->pullOut(), fromShelf);
+    ASSERT_FALSE(shelfPlays) << shelfPlays->toStdString();
+    EXPECT_EQ(model.screen(), AppModel::Screen::turntable);
+
+    // The crate: Ctrl+2, one card on, Return; Tab and Escape put it back; Return, Return.
+    press(Qt::Key_2, Qt::ControlModifier);
+    auto *crate = window.findChild<CratesView *>();
+    ASSERT_TRUE(crate && crate->isVisible()) << "Ctrl+2 shows the crate";
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == crate; }, 5'000));
+    const qsizetype first = crate->current();
+    press(Qt::Key_Right);
+    EXPECT_GT(crate->current(), first);
+    press(Qt::Key_Return);
+    QPointer<PullOut> pullOut = crate->pullOut();
+    ASSERT_TRUE(pullOut) << "Return pulled nothing out of the crate";
+    ASSERT_TRUE(waitFor([&] { return pullOut && QApplication::focusWidget() == pullOut->playButton(); }, 15'000));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pullOut->putBackButton());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(pullOut->isClosing());
+    ASSERT_TRUE(waitFor([&] { return !crate->pullOut(); }, 5'000)) << "the record went back";
+    EXPECT_EQ(QApplication::focusWidget(), crate) << "the crate has the keys again";
+    press(Qt::Key_Return);
+    ASSERT_TRUE(crate->pullOut());
+    QString fromCrate;
+    const std::optional<QString> cratePlays = playByReturn(program, crate->pullOut(), fromCrate);
+    ASSERT_FALSE(cratePlays) << cratePlays->toStdString();
+    EXPECT_NE(fromCrate, fromShelf);
+    EXPECT_TRUE(waitFor([] { return playerctl({u"status"_s}) == u"Playing"_s; }, 10'000));
+
+    qApp->removeEventFilter(&mouse);
+    EXPECT_EQ(mouse.count, 0) << "the walk took no mouse";
 }

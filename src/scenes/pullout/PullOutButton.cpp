@@ -1,5 +1,7 @@
 #include "scenes/pullout/PullOutButton.h"
 
+#include "scenes/pullout/PullOutAccessibility.h"
+
 #include <QFocusEvent>
 
 namespace velloran {
@@ -7,6 +9,8 @@ namespace velloran {
 PullOutButton::PullOutButton(const QString &title, QWidget *pullOut)
     : QAbstractButton(pullOut)
 {
+    // Before anything asks how it reads (setting its text announces the name).
+    installPullOutAccessibility();
     setText(title);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -95,6 +95,8 @@ void Rooms::showRoom(Navigation::Screen screen)
     m_room->setGeometry(rect());
     m_room->lower();
     m_room->show();
+    // The focus given to the rooms goes to the room shown.
+    setFocusProxy(m_room);
     m_switch->raise();
     m_flyingSleeve->raise();
     if (isVisible())

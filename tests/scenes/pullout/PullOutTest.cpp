@@ -366,6 +366,7 @@ TEST_F(PullOutTest, AssistiveTechnologyReadsADialog)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
     EXPECT_EQ(dialog->text(QAccessible::Name), u"Harbour Lights"_s);
+    EXPECT_TRUE(dialog->state().modal);
     ASSERT_EQ(dialog->childCount(), 5);
     const auto read = [&] {
         QStringList seen;
@@ -384,6 +385,8 @@ TEST_F(PullOutTest, AssistiveTechnologyReadsADialog)
     EXPECT_EQ(read(), (QStringList{u"text Harbour Lights"_s, u"text "_s + artist, u"text LP \u00B7 1978"_s,
                                    u"button Play"_s, u"button Put it back"_s}));
     EXPECT_TRUE(dialog->child(3)->state().disabled) << "no record to play yet";
+    EXPECT_TRUE(dialog->child(3)->state().defaultButton);
+    EXPECT_FALSE(dialog->child(4)->state().defaultButton);
     run(2);
     EXPECT_FALSE(dialog->child(3)->state().disabled);
     EXPECT_EQ(dialog->child(2)->text(QAccessible::Name), u"LP \u00B7 1978 \u00B7 6 TRACKS \u00B7 2 SIDES"_s);
@@ -392,6 +395,5 @@ TEST_F(PullOutTest, AssistiveTechnologyReadsADialog)
     ASSERT_TRUE(putBack);
     EXPECT_TRUE(putBack->actionNames().contains(QAccessibleActionInterface::pressAction()));
     putBack->doAction(QAccessibleActionInterface::pressAction());
-    // The press is shown for a moment before it clicks.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pullOut->isClosing(); }, 2000));
+    EXPECT_TRUE(pullOut->isClosing());
 }
