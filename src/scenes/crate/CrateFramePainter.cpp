@@ -1,10 +1,12 @@
 #include "scenes/crate/CrateFramePainter.h"
 
+#include "paint/FocusRing.h"
 #include "scenes/crate/CardOcclusion.h"
 #include "scenes/crate/CrateDrawing.h"
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <vector>
@@ -130,8 +132,11 @@ void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, q
                      });
 
     for (const PlacedCard &card : placed) {
-        if (card.visible.isEmpty())
+        if (card.visible.isEmpty()) {
+            if (card.index == frame.focusRingAround)
+                paintFocusRing(painter, card);
             continue;
+        }
         const QImage image = images.value(card.index);
         const double depth = std::clamp((1 - card.pose.scale) * 1.2, 0.0, 0.3);
         const QColor shade(28, 16, 6, int(255 * depth)); // deeper in the crate, less of the lamp
@@ -193,6 +198,21 @@ void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, q
             }
             painter.restore();
         }
+        if (card.index == frame.focusRingAround)
+            paintFocusRing(painter, card);
+    }
+}
+
+void CrateFramePainter::paintFocusRing(QPainter &painter, const PlacedCard &card)
+{
+    // Round the card as it is drawn; the cards drawn after it lie over the ring.
+    if (card.forward) {
+        QPainterPath shape;
+        shape.addPolygon(card.quad);
+        shape.closeSubpath();
+        FocusRing::paint(painter, shape);
+    } else {
+        FocusRing::paint(painter, card.upright, 2);
     }
 }
 

@@ -29,6 +29,7 @@ struct CrateFrame {
     QString section; // burnt into the front board
     std::optional<QString> counter;
     bool moving = false; // cards on their way: sampled plainly, drawn only where they show
+    std::optional<qsizetype> focusRingAround; // the card the focus ring goes round
 };
 
 // Draws the crate's frames: the room behind, the cards and the front board. Each drawing is
@@ -59,6 +60,7 @@ private:
 
     void drawRoom(QPainter &painter, const CrateGeometry &geometry, qreal dpr, const QRectF &exposed);
     void paintCards(QPainter &painter, const CrateFrame &frame, qreal dpr, const QRectF &exposed);
+    void paintFocusRing(QPainter &painter, const PlacedCard &card);
     const CardImage &cardImage(const CrateItem &item, double size, qreal dpr);
     const QImage &frontImage(const CrateFrame &frame, qreal dpr);
     const QList<Sprite> &dividerShadow(double size, qreal dpr);

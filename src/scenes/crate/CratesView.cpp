@@ -7,11 +7,14 @@
 #include "scenes/browse/LibraryStatePlate.h"
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
+#include "paint/FocusRing.h"
+#include "scenes/crate/CrateAccessibility.h"
 #include "scenes/crate/CrateDrawing.h"
 #include "scenes/crate/CratePlace.h"
 #include "scenes/crate/ScrollWheel.h"
 #include "model/LibraryAccess.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -74,6 +77,7 @@ CratesView::CratesView(Services services, QWidget *parent)
         if (const std::optional<ShelfKind> kind = shelfKindFromRawValue(value))
             setKind(*kind);
     });
+    installCrateAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_pullButton, &QAbstractButton::clicked, this, [this] {
@@ -95,6 +99,7 @@ void CratesView::rebuild(std::optional<qsizetype> resetTo)
     const std::optional<CrateItem> was
         = m_current >= 0 && m_current < m_items.size() ? std::optional(m_items[m_current]) : std::nullopt;
     m_items = crate::crateItems(m_library.entries(), m_kind);
+    ++m_itemsGeneration;
     qsizetype current = resetTo.value_or(m_current);
     if (!resetTo) {
         // The same card stays current when the library changes around it; a crate that had
@@ -143,7 +148,17 @@ void CratesView::setCurrent(qsizetype index, bool animate)
     updateCaption();
     // The cards and the front board's counter; the caption asks for its own row.
     updateCards();
+    announceCurrent();
     Q_EMIT currentChanged(m_current);
+}
+
+void CratesView::announceCurrent()
+{
+    if (!QAccessible::isActive() || m_current < 0 || m_current >= m_items.size())
+        return;
+    QAccessibleEvent event(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+    event.setChild(int(m_current));
+    QAccessible::updateAccessibility(&event);
 }
 
 void CratesView::go(qsizetype index)
@@ -162,6 +177,14 @@ bool CratesView::makeCurrent(const QString &recordId)
         }
     }
     return false;
+}
+
+void CratesView::pullItem(qsizetype index)
+{
+    if (index < 0 || index >= m_items.size() || m_items[index].isDivider() || m_pulled)
+        return;
+    setCurrent(index, true);
+    pull(m_items[index].entry);
 }
 
 void CratesView::showItem(qsizetype index)
@@ -196,6 +219,16 @@ CardPose CratesView::displayedPose(qsizetype index) const
     const auto found = m_from.constFind(index);
     const CardPose from = found != m_from.cend() ? *found : CardPose::at(index - m_previous);
     return CardPose::mix(from, target, m_progress.value());
+}
+
+std::optional<QRectF> CratesView::cardBounds(qsizetype index) const
+{
+    if (index < 0 || index >= m_items.size() || !drawnCards().contains(index))
+        return std::nullopt;
+    const CardPose pose = displayedPose(index);
+    if (pose.opacity <= crate::invisibleOpacity)
+        return std::nullopt;
+    return m_geometry.cardQuad(pose).boundingRect();
 }
 
 QList<qsizetype> CratesView::drawnCards() const
@@ -283,7 +316,15 @@ QRect CratesView::cardsFootprint() const
             footprint |= m_geometry.cardTransform(pose).mapRect(m_items[i].isDivider() ? shadowed : face);
     }
     // A point more for the antialiased edges.
-    return footprint.adjusted(-1, -1, 1, 1).toAlignedRect();
+    return (footprint.adjusted(-1, -1, 1, 1) | focusRingBounds()).toAlignedRect();
+}
+
+QRectF CratesView::focusRingBounds() const
+{
+    if (!hasFocus())
+        return {};
+    const std::optional<QRectF> card = cardBounds(m_current);
+    return card ? FocusRing::bounds(*card) : QRectF();
 }
 
 void CratesView::updateCards()
@@ -367,7 +408,8 @@ void CratesView::paintCrate(QPainter &painter, qreal dpr, QRectF exposed)
                                   std::move(cards),
                                   onItem ? m_items[m_current].section : QString(),
                                   onItem ? crate::counterText(m_items, m_current) : std::nullopt,
-                                  !m_progress.isSettled()};
+                                  !m_progress.isSettled(),
+                                  hasFocus() && !m_pulled ? std::optional(m_current) : std::nullopt};
     m_painter.paint(painter, frame, dpr, exposed);
     if (exposed.intersects(m_geometry.captionRow())) {
         painter.save();
@@ -458,6 +500,19 @@ void CratesView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_wheel.reset();
+}
+
+void CratesView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    updateCards();
+    announceCurrent();
+}
+
+void CratesView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    updateCards();
 }
 
 // Input.

@@ -77,6 +77,13 @@ public:
     SegmentedControl &kindControl() const { return *m_kindControl; }
     PillButton &pullButton() const { return *m_pullButton; }
 
+    // Makes a record's card current and pulls the record out.
+    void pullItem(qsizetype index);
+    // Counts the rebuilds of the list, for those who keep something by index.
+    quint64 itemsGeneration() const { return m_itemsGeneration; }
+    // Where a card is drawn now, in view points; nothing for a card not drawn.
+    std::optional<QRectF> cardBounds(qsizetype index) const;
+
     // The card shown at a point, topmost first.
     std::optional<qsizetype> cardAt(QPointF point) const;
     // The pose a card has now, on its way to its place.
@@ -101,6 +108,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -113,6 +122,10 @@ private:
     void syncLoaders();
     void layoutOverlays();
     void updateCaption();
+    // Tells assistive technology which card is current: the focus when the crate has it.
+    void announceCurrent();
+    // The focus ring's place around the current card, in view points.
+    QRectF focusRingBounds() const;
     void step(double value);
     QList<qsizetype> drawnCards() const;
     // Where the cards drawn now lie, with their shadows, in whole view points.
@@ -131,6 +144,7 @@ private:
     ShelfKind m_kind;
     QList<crate::CrateItem> m_items;
     qsizetype m_current = 0;
+    quint64 m_itemsGeneration = 0;
     std::optional<ShelfEntry> m_pulled;
 
     // The cards' move from where they stood to their places for the current card.

@@ -4,6 +4,7 @@
 #include "scenes/crate/CratePlace.h"
 #include "scenes/crate/CratesView.h"
 #include "controls/PillButton.h"
+#include "paint/FocusRing.h"
 #include "scenes/browse/LibraryStatePlate.h"
 
 #include <QScreen>
@@ -492,4 +493,33 @@ TEST(CratesViewPlace, TheKeptRecordOnceTheLibraryArrives)
     library.setEntries(entries);
     ASSERT_FALSE(view.items().isEmpty());
     EXPECT_EQ(view.items()[view.current()].entry.item.id, u"r040"_s);
+}
+
+// The ring's dark inner edge shows just outside the current card while the crate has the focus,
+// and goes with it.
+TEST_F(CratesViewTest, TheFocusRingRoundsTheCurrentCardWhileTheCrateHasFocus)
+{
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    view.go(5);
+    view.settle();
+    const auto darkestAbove = [this] {
+        QImage image(view.size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view.paintCrate(p, 1);
+        p.end();
+        const std::optional<QRectF> card = view.cardBounds(view.current());
+        EXPECT_TRUE(card);
+        int darkest = 255;
+        for (int y = int(card->top()) - FocusRing::margin(); y < int(card->top()) - 1; ++y)
+            for (const double across : {0.3, 0.5, 0.7})
+                darkest = std::min(darkest, qGray(image.pixel(int(card->left() + card->width() * across), y)));
+        return darkest;
+    };
+    ASSERT_TRUE(view.hasFocus());
+    const int focused = darkestAbove();
+    view.clearFocus();
+    const int unfocused = darkestAbove();
+    EXPECT_LT(focused, unfocused - 40);
 }
