@@ -27,7 +27,7 @@ SearchField::SearchField(Look look, const QString &placeholder, QWidget *parent)
     setPlaceholderText(placeholder);
     setFrame(false);
     setFont(fonts::font(fonts::sans(), look == Look::bare ? 16 : 13.5));
-    setTextMargins(textLeft - 2, 0, 12, 0);
+    setTextMargins(textLeft - 2, 0, look == Look::pill ? 12 + int(FocusRing::margin()) : 12, 0);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, panel::bright());
@@ -40,7 +40,8 @@ SearchField::SearchField(Look look, const QString &placeholder, QWidget *parent)
 
 QSize SearchField::sizeHint() const
 {
-    return {240, m_look == Look::pill ? pillHeight : 44};
+    // A pill leaves room around itself for the focus ring.
+    return {240, m_look == Look::pill ? pillHeight + 2 * int(FocusRing::margin()) : 44};
 }
 
 void SearchField::paintEvent(QPaintEvent *event)
@@ -49,7 +50,8 @@ void SearchField::paintEvent(QPaintEvent *event)
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_look == Look::pill) {
-            const QRectF box = QRectF(rect()).adjusted(FocusRing::margin(), 0.5, -FocusRing::margin(), -0.5);
+            const double m = FocusRing::margin();
+            const QRectF box = QRectF(rect()).adjusted(m, m, -m, -m);
             const double radius = box.height() / 2;
             QPainterPath shape;
             shape.addRoundedRect(box, radius, radius);

@@ -11,6 +11,8 @@
 #include "app/ProgramServices.h"
 #include "appmodel/AppModel.h"
 #include "model/SupportDirectory.h"
+#include "scenes/browse/FindField.h"
+#include "scenes/rooms/RoomsFind.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "controls/PillButton.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QWebEnginePage>
@@ -243,4 +246,56 @@ TEST(DemoEndToEnd, TheKeyboardAlone)
 
     qApp->removeEventFilter(&mouse);
     EXPECT_EQ(mouse.count, 0) << "the walk took no mouse";
+}
+
+// Finding a record by its title: Ctrl+F, the title, Return pulls it out over the shelf, which
+// has gone to it, and Return plays it; Ctrl+1 back on the shelf shows it as the current record.
+TEST(DemoEndToEnd, FindATitleAndPlayIt)
+{
+    ASSERT_TRUE(webEnginePrepared);
+    velloran::test::TemporaryHome home;
+    velloran::test::PrivateRuntimeFolder runtime;
+    ProgramServices program(true);
+    ASSERT_TRUE(program.claimInstance());
+    ASSERT_TRUE(program.start()) << program.startError().toStdString();
+    program.show();
+    AppModel &model = *program.model();
+    MainWindow &window = *program.window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::optional<QString> connected = velloran::test::connectDemo(program);
+    ASSERT_FALSE(connected) << connected->toStdString();
+    auto *shelf = window.findChild<ShelfView *>();
+    ASSERT_TRUE(shelf);
+    ASSERT_TRUE(waitFor([&] { return shelf->isVisible() && !shelf->lists().shown.isEmpty(); }, 10'000));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == shelf; }, 5'000));
+
+    // A record from the middle of the library, far from where the shelf starts.
+    const QList<ShelfEntry> entries = model.library().entries();
+    const ShelfEntry wanted = entries.at(entries.size() / 2);
+    press(Qt::Key_F, Qt::ControlModifier);
+    auto *rooms = window.findChild<Rooms *>();
+    ASSERT_TRUE(rooms);
+    FindField &field = rooms->find().field();
+    ASSERT_TRUE(field.isOpen()) << "Ctrl+F opens the find field";
+    ASSERT_EQ(QApplication::focusWidget(), &field.edit());
+    QTest::keyClicks(QApplication::focusWidget(), wanted.title);
+    ASSERT_FALSE(field.matches().isEmpty());
+    const ShelfEntry found = field.matches().at(field.chosen());
+    EXPECT_EQ(found.title, wanted.title) << "the exact title comes first";
+    press(Qt::Key_Return);
+    EXPECT_FALSE(field.isOpen());
+    ASSERT_TRUE(shelf->pullOut()) << "Return pulled nothing out";
+    ASSERT_TRUE(shelf->currentPlace());
+    EXPECT_EQ(shelf->entryAt(*shelf->currentPlace()).item, found.item) << "the shelf went to it behind the pull-out";
+    QString played;
+    const std::optional<QString> plays = playByReturn(program, shelf->pullOut(), played);
+    ASSERT_FALSE(plays) << plays->toStdString();
+    EXPECT_EQ(played, found.item.id);
+
+    press(Qt::Key_1, Qt::ControlModifier);
+    auto *back = qobject_cast<ShelfView *>(rooms->room());
+    ASSERT_TRUE(back && back->isVisible()) << "Ctrl+1 shows the shelf";
+    ASSERT_TRUE(back->currentPlace());
+    EXPECT_EQ(back->entryAt(*back->currentPlace()).item, found.item);
 }

@@ -67,6 +67,24 @@ TEST(RoomsFind, TypingOnTheShelfFindsAndPullsTheRecordOut)
     EXPECT_FALSE(field.isOpen());
 }
 
+// A record the shelves' kind hides: the shelves show every kind to put it in its place.
+TEST(RoomsFind, ThePlaylistOfAShelfOfAlbums)
+{
+    RoomsFixture f(QSize(1200, 800));
+    auto *shelf = qobject_cast<ShelfView *>(f.rooms->room());
+    ASSERT_TRUE(shelf);
+    shelf->setKind(ShelfKind::album);
+    f.rooms->openFind(u"sunday"_s);
+    FindField &field = f.rooms->find().field();
+    EXPECT_EQ(titles(field.matches()), QStringList{u"Sunday Kitchen"_s});
+    QTest::keyClick(&field.edit(), Qt::Key_Return);
+    EXPECT_EQ(shelf->kind(), ShelfKind::all);
+    ASSERT_TRUE(shelf->currentPlace());
+    EXPECT_EQ(shelf->entryAt(*shelf->currentPlace()).title, u"Sunday Kitchen"_s);
+    ASSERT_TRUE(shelf->pulled());
+    EXPECT_EQ(shelf->pulled()->title, u"Sunday Kitchen"_s);
+}
+
 // Escape closes the field and leaves the room as it was; the field opened again is empty.
 TEST(RoomsFind, EscapeKeepsThePlace)
 {
