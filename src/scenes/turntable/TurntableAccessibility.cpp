@@ -413,7 +413,7 @@ public:
         QList<QWidget *> children;
         for (QObject *object : screen()->children()) {
             auto *child = qobject_cast<QWidget *>(object);
-            if (child && !child->isWindow() && child != &screen()->hoverStrip())
+            if (child && !child->isWindow() && child->objectName() != u"hover-strip"_s)
                 children.append(child);
         }
         return children;

@@ -30,6 +30,7 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setMouseTracking(true);
+        setObjectName(u"hover-strip"_s);
     }
 
 protected:
