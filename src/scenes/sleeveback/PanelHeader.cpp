@@ -33,8 +33,10 @@ DrawerButtons drawerButtons(bool pinned)
     auto *pin = new GlassIconButton(pinned ? GlassIconButton::Icon::pinFill : GlassIconButton::Icon::pin, pinned,
                                     pinned ? u"Let the drawer close"_s : u"Keep the drawer open"_s);
     pin->setObjectName(u"pin"_s);
+    pin->setAccessibleName(pin->toolTip());
     auto *hide = new GlassIconButton(GlassIconButton::Icon::chevronRight, false, u"Hide"_s);
     hide->setObjectName(u"hide"_s);
+    hide->setAccessibleName(hide->toolTip());
     return {pin, hide};
 }
 

@@ -10,6 +10,7 @@
 #include "scenes/sleeveback/PanelColours.h"
 #include "scenes/sleeveback/PanelHeader.h"
 #include "scenes/sleeveback/SleeveBackParts.h"
+#include "scenes/sleeveback/SleeveBackRules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,7 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
     : QWidget(parent)
 {
     setObjectName(u"chooser"_s);
+    setAccessibleName(u"Your records"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 16, 22);
     layout->setSpacing(16);
@@ -50,6 +52,7 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
     QList<QWidget *> buttons;
     auto *reload = new GlassIconButton(GlassIconButton::Icon::reload, false, u"Reload your library"_s);
     reload->setObjectName(u"reload"_s);
+    reload->setAccessibleName(reload->toolTip());
     QPointer<LibraryAccess> reloaded(&library);
     connect(reload, &QAbstractButton::clicked, this, [reloaded] {
         if (reloaded)
@@ -59,6 +62,7 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
     if (turntable.record()) {
         auto *back = new GlassIconButton(GlassIconButton::Icon::chevronLeft, false, u"Back to the sleeve"_s);
         back->setObjectName(u"back"_s);
+        back->setAccessibleName(back->toolTip());
         connect(back, &QAbstractButton::clicked, this, &RecordChooser::recordRequested);
         buttons << back;
     }
@@ -92,6 +96,8 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
     for (const ShelfEntry &entry : entries) {
         auto *row = new RowButton(false, list);
         row->setObjectName(u"entry-"_s + entry.id());
+        const bool isOnDeck = onDeck && onDeck->id == entry.item.id;
+        row->setAccessibleName(sleeveback::chooserRowName(entry, isOnDeck));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(6, 6, 10, 6);
         line->setSpacing(12);
@@ -105,7 +111,7 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
         texts->addWidget(title);
         texts->addWidget(panelLabel(entry.artist, fonts::font(fonts::sans(), 12), panel::dim(), row));
         line->addLayout(texts, 1);
-        if (onDeck && onDeck->id == entry.item.id) {
+        if (isOnDeck) {
             auto *dot = new QWidget(row);
             dot->setObjectName(u"on-deck"_s);
             dot->setFixedSize(6, 6);

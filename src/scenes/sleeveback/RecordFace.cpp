@@ -136,6 +136,9 @@ public:
             const bool current = sleeveback::isCurrentTrack(controller, record.id, side.index, i);
             auto *row = new RowButton(current, this);
             row->setObjectName(u"track-%1-%2"_s.arg(side.index).arg(i));
+            row->setAccessibleName(sleeveback::trackRowName(i, track, record.kind == Record::Kind::playlist));
+            if (current)
+                row->setAccessibleDescription(u"Playing"_s);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(8, 6, 8, 6);
             line->setSpacing(6);
@@ -204,6 +207,7 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"record-face"_s);
+    setAccessibleName(u"Sleeve"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 16, 22);
     layout->setSpacing(16);

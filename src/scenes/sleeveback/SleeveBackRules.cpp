@@ -69,4 +69,20 @@ QString sideHeading(const Side &side)
     return u"SIDE "_s + side.letter();
 }
 
+QString trackRowName(qint64 index, const Track &track, bool withArtist)
+{
+    const QString by = withArtist && !track.artist.isEmpty() ? u" by "_s + track.artist : QString();
+    return u"%1. %2%3, %4"_s.arg(index + 1).arg(track.title, by, durationText(track.durationMs));
+}
+
+QString chooserRowName(const ShelfEntry &entry, bool onDeck)
+{
+    QString name = entry.title;
+    if (!entry.artist.isEmpty())
+        name += u" by "_s + entry.artist;
+    if (onDeck)
+        name += u", on the deck"_s;
+    return name;
+}
+
 } // namespace velloran::sleeveback

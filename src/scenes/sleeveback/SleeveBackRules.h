@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Record.h"
+#include "model/ShelfEntry.h"
 #include "playback/PlaybackController.h"
 
 #include <QList>
@@ -55,6 +56,10 @@ bool isCurrentTrack(const PlaybackController &controller, const QString &recordI
 
 // "SIDE A" and its length.
 QString sideHeading(const Side &side);
+// What assistive technology reads for a track's row, "3. Glass, 2:45" (with the artist where
+// the row shows it, on a playlist's), and for a record's row in the chooser.
+QString trackRowName(qint64 index, const Track &track, bool withArtist);
+QString chooserRowName(const ShelfEntry &entry, bool onDeck);
 
 } // namespace sleeveback
 } // namespace velloran

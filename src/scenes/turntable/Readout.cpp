@@ -7,7 +7,9 @@
 #include "playback/DeckChanges.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/PanelColours.h"
+#include "scenes/turntable/TurntableAccessibility.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -55,6 +57,7 @@ Readout::Readout(Turntable &turntable, Clock &clock, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    installTurntableAccessibility();
     m_timer.setInterval(refreshMs);
     connect(&m_timer, &QTimer::timeout, this, &Readout::refresh);
     // The line names the side and track, the time, and the state of the deck and the arm.
@@ -75,6 +78,7 @@ void Readout::refresh()
     if (runs == m_runs && isVisible() == shown)
         return;
     const bool resized = runs.size() != m_runs.size() || runsWidth(runs) != runsWidth(m_runs);
+    const bool renamed = runs != m_runs;
     m_runs = runs;
     if (isVisible() != shown) {
         setVisible(shown);
@@ -85,6 +89,11 @@ void Readout::refresh()
         Q_EMIT sizeHintChanged();
     }
     update();
+    if (renamed) {
+        // Assistive technology reads the line as the label's name, and is told when it changes.
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QSize Readout::sizeHint() const
@@ -144,6 +153,7 @@ DrawerTab::DrawerTab(QWidget *parent, ArtworkStore *store)
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    installTurntableAccessibility();
     connect(m_loader, &ArtworkLoader::imageChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -225,7 +235,7 @@ void DrawerTab::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
         m_keyboardFocus = true;
-        Q_EMIT clicked();
+        click();
         return;
     }
     QWidget::keyPressEvent(event);

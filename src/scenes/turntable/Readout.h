@@ -59,6 +59,8 @@ public:
 
     void setArtworkURL(const std::optional<QUrl> &url);
     QSize sizeHint() const override;
+    // Opens or closes the drawer, as a click does.
+    void click() { Q_EMIT clicked(); }
 
 Q_SIGNALS:
     void clicked();

@@ -107,7 +107,12 @@ bool StageKeys::press(Control control)
 
 void StageKeys::moveArm(int steps)
 {
-    m_heldArm = armkeys::step(m_heldArm.value_or(m_motion.arm()), steps);
+    holdArm(armkeys::step(m_heldArm.value_or(m_motion.arm()), steps));
+}
+
+void StageKeys::holdArm(double angle)
+{
+    m_heldArm = angle;
     m_turntable.setDragAngle(m_heldArm);
 }
 

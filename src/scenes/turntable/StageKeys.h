@@ -49,6 +49,8 @@ public:
     std::optional<double> heldArm() const { return m_heldArm; }
     // Moves the tonearm held by the keys (taking it up first) by `steps`; Return lowers it there.
     void moveArm(int steps);
+    // Takes the tonearm up and holds it at `angle` degrees.
+    void holdArm(double angle);
     void lowerArm();
     // Presses the focused control as a click does; false for the fader and the arm.
     bool press(Control control);

@@ -7,6 +7,7 @@
 #include "playback/Turntable.h"
 #include "scenes/deck/DeckGeometry.h"
 #include "scenes/deck/DeckTargets.h"
+#include "scenes/turntable/TurntableAccessibility.h"
 
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -48,6 +49,8 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Reached by Tab only: a click on the table leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
+    installTurntableAccessibility();
+    deckaccess::announceChanges(*this);
 
     // Any change of the deck or of what plays may start motion; the frame loop then runs
     // until everything is at rest again.

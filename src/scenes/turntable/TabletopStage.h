@@ -41,6 +41,7 @@ public:
                   QWidget *parent = nullptr);
     ~TabletopStage() override;
 
+    Turntable &turntable() const { return m_turntable; }
     const StageFit &fit() const { return m_fit; }
     const DeckMotion &motion() const { return m_motion; }
     Pile &pile() { return m_pile; }

@@ -7,6 +7,7 @@
 #include "scenes/sleeveback/SleeveBack.h"
 #include "scenes/turntable/Readout.h"
 #include "scenes/turntable/TabletopStage.h"
+#include "scenes/turntable/TurntableAccessibility.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -15,6 +16,8 @@
 #include <algorithm>
 
 namespace velloran {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,6 +30,7 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setMouseTracking(true);
+        setObjectName(u"hover-strip"_s);
     }
 
 protected:
@@ -107,8 +111,10 @@ TurntableScreen::TurntableScreen(Turntable &turntable, LibraryAccess &library, C
     , m_tab(new DrawerTab(this, store))
     , m_drawer(new Drawer(clock, this))
 {
+    installTurntableAccessibility();
     m_strip = new HoverStrip(*m_drawer, this);
     m_panel = new DrawerPanel(*m_drawer, this);
+    m_panel->setAccessibleName(u"Drawer"_s);
     m_sleeveBack = new SleeveBack(turntable, library, m_panel, store, false);
 
     connect(m_stage, &TabletopStage::tapped, m_drawer, &Drawer::tapStage);

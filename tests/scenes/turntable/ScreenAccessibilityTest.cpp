@@ -1,0 +1,172 @@
+#include "ScreenFixture.h"
+
+#include "controls/GlassIconButton.h"
+#include "controls/RowButton.h"
+#include "paint/FontRegistration.h"
+#include "scenes/sleeveback/Drawer.h"
+#include "scenes/sleeveback/SleeveBack.h"
+#include "scenes/turntable/Readout.h"
+#include "scenes/turntable/StagePoses.h"
+#include "scenes/turntable/TabletopStage.h"
+#include "scenes/turntable/TurntableScreen.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+
+using namespace velloran;
+using namespace velloran::test;
+using namespace Qt::StringLiterals;
+using Control = TabletopStage::Control;
+
+namespace {
+
+class ScreenAccessibilityTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { fonts::registerBundledFonts(); }
+
+    void SetUp() override
+    {
+        record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
+        deck.library.add(record);
+    }
+
+    DeckHarness deck;
+    Record record;
+};
+
+QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &name)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (QAccessibleInterface *child = parent->child(i); child && child->text(QAccessible::Name) == name)
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndValues)
+{
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    screen.resize(1000, 640);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    deck.play(record, 300'000);
+    for (int i = 0; i < 240; ++i) {
+        deck.advance(1.0 / 60);
+        screen.stage().advanceFrame();
+    }
+    QCoreApplication::processEvents();
+
+    QAccessibleInterface *pane = QAccessible::queryAccessibleInterface(&screen);
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->role(), QAccessible::Pane);
+    EXPECT_EQ(pane->text(QAccessible::Name), u"Turntable"_s);
+    for (int i = 0; i < pane->childCount(); ++i)
+        EXPECT_NE(pane->child(i)->object(), &screen.hoverStrip()) << "the hover strip is nothing to read";
+
+    // The readout: a label whose name is its line.
+    QAccessibleInterface *readout = QAccessible::queryAccessibleInterface(&screen.readout());
+    EXPECT_EQ(pane->indexOfChild(readout) >= 0, true);
+    EXPECT_EQ(readout->role(), QAccessible::StaticText);
+    EXPECT_EQ(readout->text(QAccessible::Name), screen.readout().text());
+    EXPECT_TRUE(readout->text(QAccessible::Name).startsWith(u"Side A · 1. Lantern Street"_s));
+
+    // The deck's controls, in the order Tab visits them.
+    QAccessibleInterface *stage = QAccessible::queryAccessibleInterface(&screen.stage());
+    ASSERT_GE(pane->indexOfChild(stage), 0);
+    ASSERT_EQ(stage->childCount(), 8);
+    const struct {
+        QString name;
+        QAccessible::Role role;
+        bool checkable;
+        bool checked;
+    } parts[] = {
+        {u"Power"_s, QAccessible::Button, true, true},
+        {u"Start/Stop"_s, QAccessible::Button, true, true},
+        {u"33 RPM"_s, QAccessible::RadioButton, true, true},
+        {u"45 RPM"_s, QAccessible::RadioButton, true, false},
+        {u"Target light"_s, QAccessible::Button, true, false},
+        {u"Pitch"_s, QAccessible::Slider, false, false},
+        {u"Cue lever"_s, QAccessible::Button, false, false},
+        {u"Tonearm"_s, QAccessible::Slider, false, false},
+    };
+    for (int i = 0; i < stage->childCount(); ++i) {
+        QAccessibleInterface *part = stage->child(i);
+        ASSERT_TRUE(part && part->isValid());
+        EXPECT_EQ(part->text(QAccessible::Name), parts[i].name);
+        EXPECT_EQ(part->role(), parts[i].role) << parts[i].name.toStdString();
+        EXPECT_EQ(part->state().checkable, parts[i].checkable) << parts[i].name.toStdString();
+        EXPECT_EQ(part->state().checked, parts[i].checked) << parts[i].name.toStdString();
+        EXPECT_TRUE(part->state().focusable);
+        EXPECT_EQ(part->parent(), stage);
+        EXPECT_EQ(stage->indexOfChild(part), i);
+        EXPECT_FALSE(part->rect().isEmpty());
+        EXPECT_EQ(part->valueInterface() != nullptr, parts[i].role == QAccessible::Slider);
+    }
+    EXPECT_EQ(stage->childAt(stage->child(1)->rect().center().x(), stage->child(1)->rect().center().y()),
+              stage->child(1));
+
+    // The sliders carry values: the pitch in percent, the arm as far through the side as it plays.
+    QAccessibleInterface *pitch = childNamed(stage, u"Pitch"_s);
+    QAccessibleValueInterface *pitchValue = pitch->valueInterface();
+    EXPECT_EQ(pitchValue->currentValue().toDouble(), 0.0);
+    EXPECT_EQ(pitchValue->minimumValue().toDouble(), -8.0);
+    EXPECT_EQ(pitchValue->maximumValue().toDouble(), 8.0);
+    pitchValue->setCurrentValue(1.3);
+    EXPECT_NEAR(deck.turntable.pitch(), 1.3, 1e-9);
+    EXPECT_EQ(pitch->text(QAccessible::Value), u"+1.3 %"_s);
+    pitch->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_NEAR(deck.turntable.pitch(), 1.4, 1e-9);
+    QAccessibleInterface *arm = childNamed(stage, u"Tonearm"_s);
+    const double played = 300'000.0 / double(record.sides[0].durationMs) * 100;
+    EXPECT_NEAR(arm->valueInterface()->currentValue().toDouble(), played, 1.5);
+    EXPECT_TRUE(arm->text(QAccessible::Value).startsWith(u"Side A, "_s)) << arm->text(QAccessible::Value).toStdString();
+
+    // A press does what a click does, and the new state is told.
+    QAccessibleInterface *at45 = childNamed(stage, u"45 RPM"_s);
+    ASSERT_TRUE(at45->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    at45->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(deck.turntable.at45());
+    EXPECT_TRUE(at45->state().checked);
+    EXPECT_FALSE(childNamed(stage, u"33 RPM"_s)->state().checked);
+
+    // The part the keyboard is on has the focus, and each move is told.
+    screen.stage().setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&screen.stage(), Qt::Key_Tab);
+    QAccessibleInterface *startStop = stage->child(1);
+    EXPECT_EQ(stage->focusChild(), startStop);
+    EXPECT_TRUE(startStop->state().focused);
+    EXPECT_FALSE(stage->child(0)->state().focused);
+
+    // The readout's name follows its line.
+    deck.advance(2);
+    screen.readout().refresh();
+    EXPECT_EQ(readout->text(QAccessible::Name), screen.readout().text());
+
+    // The drawer tab opens the drawer; its rows and buttons are named.
+    QAccessibleInterface *tab = QAccessible::queryAccessibleInterface(&screen.drawerTab());
+    EXPECT_EQ(tab->role(), QAccessible::Button);
+    EXPECT_EQ(tab->text(QAccessible::Name), u"Tracks"_s);
+    tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(screen.drawer().isOpen());
+    screen.sleeveBack().rebuildNow();
+    auto *row = screen.sleeveBack().findChild<RowButton *>(u"track-0-2"_s);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name), u"3. Copper Rain, 9:40"_s);
+    for (const QString &name : {u"pin"_s, u"hide"_s}) {
+        auto *button = screen.sleeveBack().findChild<GlassIconButton *>(name);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), button->toolTip());
+    }
+
+    // Pressing START·STOP through the tree stops the deck.
+    startStop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    deck.advance(1);
+    EXPECT_FALSE(deck.turntable.motor());
+    EXPECT_FALSE(startStop->state().checked);
+}
