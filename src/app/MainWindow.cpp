@@ -29,6 +29,17 @@ bool takesSpaceItself(const QWidget &widget)
         || qobject_cast<const QAbstractSpinBox *>(&widget);
 }
 
+// A painted scene with controls of its own (the deck's buttons, the drawer's tab) says that it
+// takes Space the way Qt asks any widget about a key that is also a shortcut: it accepts the
+// key's shortcut override.
+bool claimsSpace(QWidget &widget, const QKeyEvent &key)
+{
+    QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat());
+    probe.ignore();
+    static_cast<QObject &>(widget).event(&probe);
+    return probe.isAccepted();
+}
+
 struct RoomCommand {
     QString title;
     Navigation::Screen screen;
@@ -139,7 +150,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
                 event->accept();
                 return true;
             }
-            if (takesSpaceItself(*widget))
+            if (takesSpaceItself(*widget) || claimsSpace(*widget, *key))
                 return false;
             if (!key->isAutoRepeat())
                 m_playPause->trigger();

@@ -12,6 +12,7 @@
 #include "core/ManualClock.h"
 #include "scenes/rooms/RoomSwitch.h"
 #include "scenes/rooms/Rooms.h"
+#include "scenes/turntable/TabletopStage.h"
 #include "shell/RootView.h"
 
 #include <QAction>
@@ -117,5 +118,29 @@ TEST(WindowKeys, SpaceIsPlayPauseButPressesAFocusedControl)
     crates->setFocus(Qt::TabFocusReason);
     QTest::keyClick(crates, Qt::Key_Return);
     EXPECT_EQ(w.model.screen(), Screen::crates);
+    EXPECT_EQ(playPause.count(), 1);
+}
+
+TEST(WindowKeys, SpacePressesTheDecksFocusedButtonButNotItsFader)
+{
+    ConnectedWindow w;
+    ASSERT_TRUE(w.rooms);
+    QSignalSpy playPause(w.window->playPauseAction(), &QAction::triggered);
+    w.model.setScreen(Screen::turntable);
+    auto *stage = w.window->findChild<TabletopStage *>();
+    ASSERT_TRUE(stage);
+    stage->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage->hasFocus(); }, 2000));
+    Turntable &turntable = w.model.turntable();
+
+    stage->keys().setFocused(StageGestures::Control::power);
+    const bool powerBefore = turntable.power();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_NE(turntable.power(), powerBefore) << "Space on the power button switches it";
+    EXPECT_EQ(playPause.count(), 0);
+
+    // The fader does nothing with Space, so Space there is Play/Pause again.
+    stage->keys().setFocused(StageGestures::Control::pitchFader);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(playPause.count(), 1);
 }

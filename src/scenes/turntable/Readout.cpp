@@ -241,6 +241,19 @@ void DrawerTab::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+// Space opens the drawer here as Return does; the window asks before it takes Space as Play/Pause.
+bool DrawerTab::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void DrawerTab::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);

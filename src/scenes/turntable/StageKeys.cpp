@@ -128,6 +128,18 @@ void StageKeys::letArmGo()
         m_turntable.setDragAngle(std::nullopt);
 }
 
+bool StageKeys::takesSpace() const
+{
+    switch (m_focused) {
+    case Control::pitchFader:
+        return false;
+    case Control::tonearm:
+        return m_heldArm.has_value();
+    default:
+        return true;
+    }
+}
+
 bool StageKeys::keyPress(QKeyEvent *event)
 {
     if (event->modifiers() & ~Qt::KeypadModifier)

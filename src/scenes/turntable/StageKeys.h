@@ -42,6 +42,9 @@ public:
     void leave();
     // Tab within the stops; false past the last (or before the first), where the focus leaves.
     bool moveFocus(bool next);
+    // Whether Space does something at the focused stop (presses a button, lowers a held arm), so
+    // the window leaves Space to the stage rather than playing or pausing.
+    bool takesSpace() const;
     // A key for the focused stop; false when it does nothing there.
     bool keyPress(QKeyEvent *event);
 

@@ -449,6 +449,13 @@ bool TabletopStage::event(QEvent *event)
         m_gestures->showToolTip(static_cast<QHelpEvent *>(event));
         return true;
     }
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && hasFocus() && m_keys->takesSpace()) {
+            event->accept();
+            return true;
+        }
+    }
     return QWidget::event(event);
 }
 
