@@ -7,6 +7,7 @@
 #include "model/LibraryAccess.h"
 #include "paint/Fonts.h"
 #include "playback/Turntable.h"
+#include "scenes/sleeveback/ChooserFilter.h"
 #include "scenes/sleeveback/PanelColours.h"
 #include "scenes/sleeveback/PanelHeader.h"
 #include "scenes/sleeveback/SleeveBackParts.h"
@@ -34,7 +35,7 @@ QFont tracked(const QString &family, double size, double tracking, int weight = 
 } // namespace
 
 RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, ArtworkStore *store, bool pinned,
-                             QWidget *parent)
+                             const QString &filterText, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"chooser"_s);
@@ -88,6 +89,15 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
         layout->addWidget(text);
     }
 
+    ChooserFilter *filter = nullptr;
+    if (!entries.isEmpty()) {
+        filter = new ChooserFilter(entries);
+        filter->setText(filterText);
+        connect(filter, &QLineEdit::textChanged, this, &RecordChooser::filterTextChanged);
+        connect(filter, &ChooserFilter::submitted, this, &RecordChooser::picked);
+        layout->addWidget(filter);
+    }
+
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -120,6 +130,8 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
         }
         connect(row, &QAbstractButton::clicked, this, [this, entry] { Q_EMIT picked(entry); });
         rows->addWidget(row);
+        if (filter)
+            filter->addRow(row);
     }
     layout->addWidget(list);
     layout->addStretch(1);

@@ -142,13 +142,16 @@ void SleeveBack::rebuildNow()
     const QString focusedName = hadFocus ? focused->objectName() : QString();
     QWidget *content;
     if (face() == sleeveback::Face::chooser) {
-        auto *chooser = new RecordChooser(m_turntable, m_library, m_store, m_pinned);
+        auto *chooser = new RecordChooser(m_turntable, m_library, m_store, m_pinned, m_chooserFilter);
+        connect(chooser, &RecordChooser::filterTextChanged, this, [this](const QString &text) { m_chooserFilter = text; });
         connect(chooser, &RecordChooser::picked, this, [this](const ShelfEntry &entry) { pick(entry); });
         connect(chooser, &RecordChooser::recordRequested, this, [this] { setShowingLibrary(false); });
         connect(chooser, &RecordChooser::pinToggled, this, [this] { setPinned(!m_pinned); });
         connect(chooser, &RecordChooser::closeRequested, this, &SleeveBack::closeRequested);
         content = chooser;
     } else {
+        // Back on the record's face, the next visit to the chooser starts with every record.
+        m_chooserFilter.clear();
         auto *record = new RecordFace(m_turntable, m_pinned);
         connect(record, &RecordFace::chooserRequested, this, [this] { setShowingLibrary(true); });
         connect(record, &RecordFace::pinToggled, this, [this] { setPinned(!m_pinned); });

@@ -68,6 +68,8 @@ private:
     // so a long chooser costs nothing while nobody sees it.
     bool m_closed = false;
     bool m_stale = false;
+    // What the chooser's filter holds, kept across the chooser's rebuilds.
+    QString m_chooserFilter;
     QScrollArea *m_scroll;
     QShortcut *m_escape;
 };

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
@@ -360,6 +361,39 @@ TEST_F(ScreenTest, ChooserPutsARecordOnTheDeck)
     back.pick(missing);
     deck.advance(3);
     EXPECT_EQ(deck.turntable.record()->id, u"orchard"_s);
+}
+
+// The chooser's filter narrows the rows, keeps what was typed when the chooser is made anew
+// (the library changed under it), and Return puts the first row left on the deck.
+TEST_F(ScreenTest, ChooserFilterNarrowsTheRowsAcrossARebuild)
+{
+    SleeveBack back(deck.turntable, deck.library);
+    back.resize(350, 800);
+    back.show();
+    const auto rowShown = [&](const Record &record) {
+        auto *row = back.findChild<RowButton *>(u"entry-"_s + ShelfEntry::fromRecord(record).id());
+        return row && !row->isHidden();
+    };
+    auto *filter = back.findChild<QLineEdit *>(u"chooser-filter"_s);
+    ASSERT_TRUE(filter);
+    QTest::keyClicks(filter, u"tide"_s);
+    EXPECT_FALSE(rowShown(records[0]));
+    EXPECT_TRUE(rowShown(records[2]));
+
+    const Record later = sampleRecord(u"tidal"_s, u"Tidal Hours"_s);
+    deck.library.add(later);
+    QCoreApplication::processEvents();
+    filter = back.findChild<QLineEdit *>(u"chooser-filter"_s);
+    ASSERT_TRUE(filter);
+    EXPECT_EQ(filter->text(), u"tide"_s);
+    EXPECT_FALSE(rowShown(records[0]));
+    EXPECT_FALSE(rowShown(records[1]));
+    EXPECT_TRUE(rowShown(records[2]));
+
+    QTest::keyClick(filter, Qt::Key_Return);
+    deck.advance(3);
+    ASSERT_TRUE(deck.turntable.record());
+    EXPECT_EQ(deck.turntable.record()->id, u"tide"_s);
 }
 
 TEST_F(ScreenTest, TrackRowStaysHighlightedWhilePausedButNotAfterTheSide)
