@@ -54,18 +54,21 @@ QRegion pointsInside(const QPolygonF &quad, int bands)
 {
     if (quad.size() < 4)
         return {};
-    const double top = std::max(quad[0].y(), quad[1].y());
-    const double bottom = std::min(quad[2].y(), quad[3].y());
+    const int top = int(std::ceil(std::max(quad[0].y(), quad[1].y())));
+    const int bottom = int(std::floor(std::min(quad[2].y(), quad[3].y())));
     if (bottom <= top)
         return {};
     // Along the left (top-left to bottom-left) and right edges at a height.
     const auto along = [](QPointF a, QPointF b, double y) {
         return b.y() == a.y() ? a.x() : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
     };
+    // Bands of whole rows, so that no row falls between two of them.
     QRegion inside;
     for (int i = 0; i < bands; ++i) {
-        const double y0 = top + (bottom - top) * i / bands;
-        const double y1 = top + (bottom - top) * (i + 1) / bands;
+        const int y0 = top + (bottom - top) * i / bands;
+        const int y1 = top + (bottom - top) * (i + 1) / bands;
+        if (y1 <= y0)
+            continue;
         const double left = std::max(along(quad[0], quad[3], y0), along(quad[0], quad[3], y1));
         const double right = std::min(along(quad[1], quad[2], y0), along(quad[1], quad[2], y1));
         inside += pointsInside(QRectF(QPointF(left, y0), QPointF(right, y1)));

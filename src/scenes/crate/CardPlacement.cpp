@@ -84,7 +84,6 @@ std::vector<PlacedCard> placeCards(QList<CardAt> cards, const PlacementFrame &fr
         const QRectF mine = card.quad.boundingRect();
         if (card.frontTop && *card.frontTop <= mine.top())
             continue;
-        const QRectF opaque = opaqueFace(card.index);
         card.band = card.frontTop ? QRectF(0, 0, frame.view.width(), *card.frontTop + 1.5) : frame.view;
         QRegion drawn = pointsTouched((card.forward ? mine : card.upright) & card.band);
         if (card.shadow)
@@ -94,7 +93,12 @@ std::vector<PlacedCard> placeCards(QList<CardAt> cards, const PlacementFrame &fr
         if (card.frontTop)
             drawn += pointsTouched(frontShadowRect(mine, *card.frontTop));
         card.visible = (drawn & area) - covered;
-        if (card.pose.opacity < 0.999 || opaque.isNull())
+        // A card that shows nowhere hides nothing in the exposed part that is not hidden
+        // already, and its image need not be made.
+        if (card.visible.isEmpty() || card.pose.opacity < 0.999)
+            continue;
+        const QRectF opaque = opaqueFace(card.index);
+        if (opaque.isNull())
             continue;
         const QRegion hides = card.forward ? pointsInside(card.transform.map(QPolygonF(opaque)))
                                            : pointsInside(onUpright(card.upright, side, opaque));

@@ -54,7 +54,7 @@ struct PlacementFrame {
 // not where anything opaque drawn after it lies (the front board's planks, the faces of the
 // cards in front). Cards too faint to see are left out. `opaqueFace` gives the part of a
 // card's image whose pixels are all opaque (card points; a null rectangle when there is none);
-// it is asked only for cards that may show, front first.
+// it is asked only for opaque cards that show, front first.
 std::vector<PlacedCard> placeCards(QList<CardAt> cards, const PlacementFrame &frame,
                                    const std::function<QRectF(qsizetype index)> &opaqueFace);
 

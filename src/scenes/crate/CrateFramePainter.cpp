@@ -122,14 +122,9 @@ void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, q
     for (const Sprite &band : dividerShadow)
         shadowRect |= QRectF(band.origin, band.logicalSize());
 
-    QHash<qsizetype, QImage> images;
     const std::vector<PlacedCard> placed
         = placeCards(frame.cards, {frame.geometry, view, exposed, frontBoardCover(frame, dpr), shadowRect},
-                     [&](qsizetype index) {
-                         const CardImage &image = cardImage(frame.items[index], side, dpr);
-                         images.insert(index, image.image);
-                         return image.opaque;
-                     });
+                     [&](qsizetype index) { return cardImage(frame.items[index], side, dpr).opaque; });
 
     for (const PlacedCard &card : placed) {
         if (card.visible.isEmpty()) {
@@ -137,7 +132,7 @@ void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, q
                 paintFocusRing(painter, card);
             continue;
         }
-        const QImage image = images.value(card.index);
+        const QImage image = cardImage(frame.items[card.index], side, dpr).image;
         const double depth = std::clamp((1 - card.pose.scale) * 1.2, 0.0, 0.3);
         const QColor shade(28, 16, 6, int(255 * depth)); // deeper in the crate, less of the lamp
         // The projection lays the shade on the card before the fade; the two at once take the

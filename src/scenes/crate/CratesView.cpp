@@ -142,6 +142,8 @@ void CratesView::setCurrent(qsizetype index, bool animate)
         m_progress.snapTo(1);
     }
     m_current = index;
+    // Counted once per card, not at every frame: a section may hold thousands of records.
+    m_counter = crate::counterText(m_items, m_current);
     if (m_current >= 0 && m_current < m_items.size() && !m_items[m_current].isDivider())
         crate::storePlace(m_settings, m_items[m_current].entry.item);
     syncLoaders();
@@ -407,7 +409,7 @@ void CratesView::paintCrate(QPainter &painter, qreal dpr, QRectF exposed)
                                   m_items,
                                   std::move(cards),
                                   onItem ? m_items[m_current].section : QString(),
-                                  onItem ? crate::counterText(m_items, m_current) : std::nullopt,
+                                  m_counter,
                                   !m_progress.isSettled(),
                                   hasFocus() && !m_pulled ? std::optional(m_current) : std::nullopt};
     m_painter.paint(painter, frame, dpr, exposed);

@@ -145,6 +145,7 @@ private:
     QList<crate::CrateItem> m_items;
     qsizetype m_current = 0;
     quint64 m_itemsGeneration = 0;
+    std::optional<QString> m_counter; // the front board's "03 OF 12"
     std::optional<ShelfEntry> m_pulled;
 
     // The cards' move from where they stood to their places for the current card.

@@ -1,5 +1,6 @@
 // Where the cards of a frame are drawn and what of each shows, checked point by point against
-// the cards' shapes.
+// the cards' shapes: nothing that shows is left out, and nothing hidden behind an opaque face
+// is drawn.
 
 #include "scenes/crate/CardOcclusion.h"
 #include "scenes/crate/CardPlacement.h"
@@ -85,17 +86,15 @@ TEST(CardPlacement, TheOrderOfDrawingAndWhatIsLeftOut)
         EXPECT_LT(card.visible.boundingRect().top(), *card.frontTop) << card.index;
         EXPECT_LE(card.visible.boundingRect().bottom(), *card.frontTop + 1) << card.index;
     }
-    // The image of a card is made only when something of it may show.
-    for (const PlacedCard &card : placed) {
-        if (!asked.contains(card.index)) {
-            EXPECT_TRUE(card.visible.isEmpty()) << card.index;
-        }
-    }
+    // The image of a card is made only when something of it shows.
+    for (const PlacedCard &card : placed)
+        EXPECT_EQ(asked.contains(card.index), !card.visible.isEmpty()) << card.index;
 }
 
 // At rest, on the way forwards, in a quick run back, fading, and drawn only in part: at every
-// point the topmost card holding it is drawn there (unless the front board hides it).
-TEST(CardPlacement, EveryPointThatShowsIsDrawn)
+// point the topmost card holding it is drawn there (unless the front board hides it), and no
+// card is drawn where an opaque face drawn after it holds the point with a margin to spare.
+TEST(CardPlacement, EveryPointThatShowsIsDrawnAndNoneHidden)
 {
     const struct {
         const char *name;
@@ -134,11 +133,30 @@ TEST(CardPlacement, EveryPointThatShowsIsDrawn)
                     }
                     break;
                 }
+                for (size_t k = 0; k < placed.size(); ++k) {
+                    if (!placed[k].visible.contains(QPoint(x, y)))
+                        continue;
+                    EXPECT_TRUE(c.exposed.adjusted(-1, -1, 1, 1).contains(centre));
+                    for (size_t j = k + 1; j < placed.size(); ++j) {
+                        const PlacedCard &front = placed[j];
+                        if (front.pose.opacity < 0.999)
+                            continue;
+                        // What a card tipped forward hides is worked out in a few level bands,
+                        // so its slanting sides keep a little more.
+                        const double side = front.forward ? 12 : 2;
+                        const QRectF opaque = opaqueFaceOf(byIndex[front.index]).adjusted(side, 2, -side, -2);
+                        const QRectF pixel(x, y, 1, 1);
+                        bool hidden = true;
+                        for (const QPointF corner : {pixel.topLeft(), pixel.topRight(), pixel.bottomLeft(), pixel.bottomRight()})
+                            hidden = hidden && faceHolds(front, opaque, corner)
+                                && front.band.adjusted(0, 0, 0, -1).contains(corner);
+                        EXPECT_FALSE(hidden) << "card " << placed[k].index << " under " << front.index << " at " << x << ","
+                                             << y;
+                    }
+                }
             }
         }
         EXPECT_GT(checked, 1000);
-        for (const PlacedCard &card : placed)
-            EXPECT_TRUE((card.visible - pointsTouched(c.exposed)).isEmpty()) << "card " << card.index;
     }
 }
 

@@ -188,4 +188,10 @@ TEST(CardOcclusion, RoundsHiddenInwardsAndDrawnOutwards)
     for (const QRect &r : inside)
         area += qint64(r.width()) * r.height();
     EXPECT_GT(area, 0.85 * 60 * 80); // the trapezoid's area is 60 x 80
+
+    // Bands meet at whole rows: none is left out between two of them.
+    const QPolygonF lower = quad.translated(0.4, 10.3);
+    const QRegion rows = pointsInside(lower);
+    for (int y = 11; y < 70; ++y)
+        EXPECT_TRUE(rows.intersects(QRect(0, y, 200, 1))) << "row " << y;
 }
