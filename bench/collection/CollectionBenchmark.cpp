@@ -2,8 +2,9 @@
 //
 //   build/bin/bench_collection
 //
-// Figures to meet: constructing the library from its snapshot 300 ms, the shelf entries
-// 10 ms, each sort 15 ms, scheduling a save 5 ms, the colour of one cover 2 ms.
+// Figures to meet: constructing the library from its snapshot 150 ms (600 ms with 20,000
+// entries), the shelf entries 10 ms, each sort 15 ms, scheduling a save 5 ms, the colour of
+// one cover 2 ms.
 
 #include "CollectionFixture.h"
 
@@ -11,6 +12,7 @@
 #include "artwork/ArtworkStore.h"
 #include "core/ManualClock.h"
 #include "model/AtomicFile.h"
+#include "model/RegularFile.h"
 #include "model/SupportDirectory.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "spotify/SpotifyAPI.h"
@@ -42,14 +44,17 @@ SpotifyAPI &idleApi()
     return api;
 }
 
-void writeSnapshot()
+// The library's file as a collection of `size` writes it; written again only when the size
+// asked for changes.
+void writeSnapshot(bench::CollectionSize size = {})
 {
-    static bool written = false;
-    if (written)
+    static std::optional<int> written;
+    const int entries = size.albums + size.playlists;
+    if (written == entries)
         return;
-    const QByteArray bytes = QJsonDocument(bench::generatedSnapshot().toJson()).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = QJsonDocument(bench::generatedSnapshot(size).toJson()).toJson(QJsonDocument::Compact);
     writeFileAtomically(supportPath(Library::fileName()), bytes);
-    written = true;
+    written = entries;
 }
 
 Library &library()
@@ -60,17 +65,51 @@ Library &library()
     return library;
 }
 
+// The collection of the other benchmarks (5,000 albums, 1,000 playlists, 2,000 records), or
+// one of 20,000 entries in the same proportions.
+bench::CollectionSize sizeWithEntries(int entries)
+{
+    if (entries == 6000)
+        return {};
+    return {entries * 5 / 6, entries / 6, entries / 3};
+}
+
 void BM_LibraryFromSnapshot(benchmark::State &state)
 {
-    writeSnapshot();
+    const int entries = int(state.range(0));
+    writeSnapshot(sizeWithEntries(entries));
     ManualClock clock;
+    qsizetype albums = 0;
     for (auto _ : state) {
         Library loaded(idleApi(), clock);
-        benchmark::DoNotOptimize(loaded.albums().size());
+        albums = loaded.albums().size();
+        benchmark::DoNotOptimize(albums);
     }
-    state.counters["albums"] = double(library().albums().size());
+    state.counters["albums"] = double(albums);
+    state.counters["entries"] = double(entries);
+    // The other benchmarks read the usual collection.
+    writeSnapshot();
 }
-BENCHMARK(BM_LibraryFromSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryFromSnapshot)->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The two halves of that load: the file's bytes parsed, and the parsed document read.
+void BM_SnapshotParse(benchmark::State &state)
+{
+    writeSnapshot();
+    const QByteArray bytes = *readRegularFile(supportPath(Library::fileName()), Library::snapshotSizeLimit);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseJson(bytes));
+}
+BENCHMARK(BM_SnapshotParse)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotDecode(benchmark::State &state)
+{
+    writeSnapshot();
+    const QJsonValue parsed = parseJson(*readRegularFile(supportPath(Library::fileName()), Library::snapshotSizeLimit));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LibrarySnapshot::fromJson(parsed));
+}
+BENCHMARK(BM_SnapshotDecode)->Unit(benchmark::kMillisecond);
 
 void BM_Entries(benchmark::State &state)
 {

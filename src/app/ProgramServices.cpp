@@ -1,6 +1,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/DemoEnvironment.h"
+#include "app/FirstFrameGate.h"
 #include "app/MainWindow.h"
 #include "app/Migration.h"
 #include "artwork/ArtworkStore.h"
@@ -21,6 +22,8 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -52,14 +55,34 @@ std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI
 
 std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
 {
+    // Starting the player page starts the whole web engine, which the window's first frame
+    // does not show: it waits for that frame.
+    auto *firstFrame = new FirstFrameGate;
     auto *root = new RootView(
         model.auth(), [&model](QWidget *parent) { return makeConnectedContent(model, parent); },
-        [&model] {
-            model.engine().start();
+        [&model, firstFrame = QPointer<FirstFrameGate>(firstFrame)] {
+            if (firstFrame)
+                firstFrame->then([&model] { model.engine().start(); });
             model.library().load();
         });
-    return std::make_unique<MainWindow>(model, root);
+    auto window = std::make_unique<MainWindow>(model, root);
+    firstFrame->watch(*window);
+    return window;
 }
+
+namespace {
+
+// Large blocks (pictures, drawings) get pages of their own that go back to the system when
+// freed, and the threads share two heaps: otherwise glibc raises its threshold for that
+// after the first large free and keeps a heap per busy thread, and the freed drawings of
+// start-up stay resident for the program's whole life.
+void keepFreedPicturesReturned()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+}
+
+} // namespace
 
 ProgramServices::ProgramServices(bool demo)
     : m_demo(demo)
@@ -67,6 +90,7 @@ ProgramServices::ProgramServices(bool demo)
                       : std::make_unique<QSettings>(u"Velloran"_s, u"Velloran"_s))
     , m_listener(demo ? DemoEnvironment::socketName() : callbackSocketName())
 {
+    keepFreedPicturesReturned();
     m_network.setTransferTimeout(60'000);
     QObject::connect(&m_listener, &CallbackListener::callbackReceived, &m_listener,
                      [this](const QUrl &url) { received(url); });

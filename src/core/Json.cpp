@@ -53,83 +53,125 @@ QJsonValue JsonReader::value(QLatin1StringView key) const
     return m_object.value(key);
 }
 
-QString JsonReader::string(QLatin1StringView key) const
+QString JsonReader::elementPath(const QString &path, qsizetype index)
 {
-    if (!m_object.contains(key))
+    return path + u'[' + QString::number(index) + u']';
+}
+
+QJsonValue JsonReader::present(QLatin1StringView key) const
+{
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd())
         fail(childPath(key), u"the field is missing"_s);
-    const QJsonValue v = m_object.value(key);
-    if (!v.isString())
-        fail(childPath(key), u"expected a string"_s);
-    return v.toString();
+    return *it;
 }
 
-std::optional<QString> JsonReader::optionalString(QLatin1StringView key) const
+std::optional<QJsonValue> JsonReader::given(QLatin1StringView key) const
 {
-    if (!has(key))
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd() || it->isNull() || it->isUndefined())
         return std::nullopt;
-    return string(key);
+    return *it;
 }
 
-qint64 JsonReader::toInteger(const QJsonValue &v, const QString &path)
+namespace {
+
+// The integer a JSON number holds exactly in 64 bits, if it does.
+std::optional<qint64> exactInteger(const QJsonValue &v)
 {
     if (!v.isDouble())
-        fail(path, u"expected an integer"_s);
+        return std::nullopt;
     // Qt keeps integers that fit exactly; anything else must be an integral double in range.
     const double d = v.toDouble();
     const qint64 exact = v.toInteger(std::numeric_limits<qint64>::min());
     if (exact != std::numeric_limits<qint64>::min() || d == -9223372036854775808.0)
         return exact;
     if (!std::isfinite(d) || std::trunc(d) != d || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
-        fail(path, u"expected an integer"_s);
+        return std::nullopt;
     return static_cast<qint64>(d);
 }
 
-qint64 JsonReader::integer(QLatin1StringView key) const
+} // namespace
+
+QString JsonReader::stringIn(const QJsonValue &v, QLatin1StringView key) const
 {
-    if (!m_object.contains(key))
-        fail(childPath(key), u"the field is missing"_s);
-    return toInteger(m_object.value(key), childPath(key));
+    if (!v.isString())
+        fail(childPath(key), u"expected a string"_s);
+    return v.toString();
 }
 
-std::optional<qint64> JsonReader::optionalInteger(QLatin1StringView key) const
+qint64 JsonReader::integerIn(const QJsonValue &v, QLatin1StringView key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    return integer(key);
+    const std::optional<qint64> value = exactInteger(v);
+    if (!value)
+        fail(childPath(key), u"expected an integer"_s);
+    return *value;
 }
 
-std::optional<bool> JsonReader::optionalBool(QLatin1StringView key) const
+double JsonReader::numberIn(const QJsonValue &v, QLatin1StringView key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    const QJsonValue v = m_object.value(key);
-    if (!v.isBool())
-        fail(childPath(key), u"expected true or false"_s);
-    return v.toBool();
-}
-
-double JsonReader::number(QLatin1StringView key) const
-{
-    if (!m_object.contains(key))
-        fail(childPath(key), u"the field is missing"_s);
-    const QJsonValue v = m_object.value(key);
     if (!v.isDouble() || !std::isfinite(v.toDouble()))
         fail(childPath(key), u"expected a number"_s);
     return v.toDouble();
 }
 
+QString JsonReader::string(QLatin1StringView key) const
+{
+    return stringIn(present(key), key);
+}
+
+std::optional<QString> JsonReader::optionalString(QLatin1StringView key) const
+{
+    if (const std::optional<QJsonValue> v = given(key))
+        return stringIn(*v, key);
+    return std::nullopt;
+}
+
+qint64 JsonReader::toInteger(const QJsonValue &v, const QString &path)
+{
+    const std::optional<qint64> value = exactInteger(v);
+    if (!value)
+        fail(path, u"expected an integer"_s);
+    return *value;
+}
+
+qint64 JsonReader::integer(QLatin1StringView key) const
+{
+    return integerIn(present(key), key);
+}
+
+std::optional<qint64> JsonReader::optionalInteger(QLatin1StringView key) const
+{
+    if (const std::optional<QJsonValue> v = given(key))
+        return integerIn(*v, key);
+    return std::nullopt;
+}
+
+std::optional<bool> JsonReader::optionalBool(QLatin1StringView key) const
+{
+    const std::optional<QJsonValue> v = given(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->isBool())
+        fail(childPath(key), u"expected true or false"_s);
+    return v->toBool();
+}
+
+double JsonReader::number(QLatin1StringView key) const
+{
+    return numberIn(present(key), key);
+}
+
 std::optional<double> JsonReader::optionalNumber(QLatin1StringView key) const
 {
-    if (!has(key))
-        return std::nullopt;
-    return number(key);
+    if (const std::optional<QJsonValue> v = given(key))
+        return numberIn(*v, key);
+    return std::nullopt;
 }
 
 QJsonArray JsonReader::array(QLatin1StringView key) const
 {
-    if (!m_object.contains(key))
-        fail(childPath(key), u"the field is missing"_s);
-    const QJsonValue v = m_object.value(key);
+    const QJsonValue v = present(key);
     if (!v.isArray())
         fail(childPath(key), u"expected an array"_s);
     return v.toArray();

@@ -47,7 +47,13 @@ public:
     template<typename T, typename Read>
     QList<T> list(QLatin1StringView key, Read read) const
     {
-        return readList<T>(array(key), childPath(key), read);
+        const QJsonArray elements = array(key);
+        // The field's path is spelled out only when an element fails, for its message.
+        try {
+            return readList<T>(elements, m_path, read);
+        } catch (const DecodeError &) {
+            return readList<T>(elements, childPath(key), read);
+        }
     }
     template<typename T, typename Read>
     std::optional<QList<T>> optionalList(QLatin1StringView key, Read read) const
@@ -57,12 +63,25 @@ public:
         return list<T>(key, read);
     }
 
+    // The object at `key` read by `read`; its path is spelled out only for a failure's message.
+    template<typename Read>
+    auto nested(QLatin1StringView key, Read read) const
+    {
+        const QJsonValue element = value(key);
+        try {
+            return read(element, m_path);
+        } catch (const DecodeError &) {
+            return read(element, childPath(key));
+        }
+    }
+
     // A list in which an element that cannot be read (null, of the wrong type, missing a
     // field it needs) is left out, so that one odd element never costs the others.
     template<typename T, typename Read>
     QList<T> readableList(QLatin1StringView key, Read read) const
     {
-        return readReadable<T>(array(key), childPath(key), read);
+        // An element's failure is never shown, so no element needs its path spelled out.
+        return readReadable<T>(array(key), m_path, read);
     }
     template<typename T, typename Read>
     std::optional<QList<T>> optionalReadableList(QLatin1StringView key, Read read) const
@@ -74,16 +93,27 @@ public:
 
     [[noreturn]] static void fail(const QString &path, const QString &problem);
 
+    // Every element read, or a DecodeError naming the first one that cannot be. Building each
+    // element's path up front costs more than reading most elements, so an element is read
+    // with the list's path and, only if it fails, read again with its own for the message.
     template<typename T, typename Read>
     static QList<T> readList(const QJsonArray &array, const QString &path, Read read)
     {
         QList<T> result;
         result.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i)
-            result.append(read(array.at(i), path + u'[' + QString::number(i) + u']'));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QJsonValue element = array.at(i);
+            try {
+                result.append(read(element, path));
+            } catch (const DecodeError &) {
+                result.append(read(element, elementPath(path, i)));
+            }
+        }
         return result;
     }
 
+    // The elements that can be read; the failures of the others are dropped unseen, so no
+    // element's path is spelled out.
     template<typename T, typename Read>
     static QList<T> readReadable(const QJsonArray &array, const QString &path, Read read)
     {
@@ -91,17 +121,28 @@ public:
         result.reserve(array.size());
         for (qsizetype i = 0; i < array.size(); ++i) {
             try {
-                result.append(read(array.at(i), path + u'[' + QString::number(i) + u']'));
+                result.append(read(array.at(i), path));
             } catch (const DecodeError &) {
             }
         }
         return result;
     }
 
+    static QString elementPath(const QString &path, qsizetype index);
+
     // An integral JSON number that fits in 64 bits, else an error.
     static qint64 toInteger(const QJsonValue &value, const QString &path);
 
 private:
+    // The value at `key`, or a DecodeError saying the field is missing.
+    QJsonValue present(QLatin1StringView key) const;
+    // The value at `key` unless it is missing or null.
+    std::optional<QJsonValue> given(QLatin1StringView key) const;
+    // The value found at `key` as the type asked for, or a DecodeError naming the field.
+    QString stringIn(const QJsonValue &value, QLatin1StringView key) const;
+    qint64 integerIn(const QJsonValue &value, QLatin1StringView key) const;
+    double numberIn(const QJsonValue &value, QLatin1StringView key) const;
+
     QJsonObject m_object;
     QString m_path;
 };

@@ -135,7 +135,12 @@ std::optional<QUrl> stableUrl(const QString &text)
     const QUrl parsed(text, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.isEmpty())
         return std::nullopt;
-    const QUrl url(parsed.toString(QUrl::FullyEncoded), QUrl::StrictMode);
+    const QString encoded = parsed.toString(QUrl::FullyEncoded);
+    // Text already in its encoded form (every cover URL the service gives) parses back to the
+    // same URL, so it is stable as it is; parsing it twice more would find just that.
+    if (encoded == text)
+        return parsed;
+    const QUrl url(encoded, QUrl::StrictMode);
     if (!url.isValid() || url.isEmpty() || QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode) != url)
         return std::nullopt;
     return url;

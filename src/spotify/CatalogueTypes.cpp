@@ -47,7 +47,7 @@ std::optional<T> optionalRecord(const JsonReader &reader, QLatin1StringView key)
 {
     if (!reader.has(key))
         return std::nullopt;
-    return T::fromJson(reader.value(key), reader.childPath(key));
+    return reader.nested(key, &T::fromJson);
 }
 
 // An optional record that cannot be read counts as absent.
@@ -67,9 +67,9 @@ std::pair<QString, QString> idAndUri(const JsonReader &reader, QLatin1StringView
 {
     const std::optional<QString> id = reader.optionalString("id"_L1);
     const std::optional<QString> uri = reader.optionalString("uri"_L1);
-    const QString prefix = u"spotify:"_s + kind + u':';
     if (id && !id->isEmpty())
-        return {*id, uri.value_or(prefix + *id)};
+        return {*id, uri ? *uri : u"spotify:"_s + kind + u':' + *id};
+    const QString prefix = u"spotify:"_s + kind + u':';
     if (uri && uri->startsWith(prefix) && uri->size() > prefix.size())
         return {uri->mid(prefix.size()), *uri};
     JsonReader::fail(reader.childPath("id"_L1), u"the field is missing"_s);
@@ -158,7 +158,7 @@ SpotifySavedAlbum SpotifySavedAlbum::fromJson(const QJsonValue &value, const QSt
     saved.addedAt = r.optionalString("added_at"_L1);
     if (!r.has("album"_L1))
         JsonReader::fail(r.childPath("album"_L1), u"the field is missing"_s);
-    saved.album = SpotifyAlbum::fromJson(r.value("album"_L1), r.childPath("album"_L1));
+    saved.album = r.nested("album"_L1, &SpotifyAlbum::fromJson);
     return saved;
 }
 

@@ -1,5 +1,6 @@
 #include "webplayer/WebEngineSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -103,11 +104,36 @@ std::optional<QString> findWidevine(const WidevineSearch &search)
     return std::nullopt;
 }
 
-QStringList playerChromiumFlags(const std::optional<QString> &widevinePath)
+QStringList playerChromiumFlags(const std::optional<QString> &widevinePath, bool sandboxed)
 {
-    QStringList flags{u"--disable-features=HardwareMediaKeyHandling"_s};
+    QStringList flags{u"--disable-features=HardwareMediaKeyHandling,AudioServiceOutOfProcess"_s};
+    if (!sandboxed)
+        flags.append(u"--no-zygote"_s);
     if (widevinePath)
         flags.append(u"--widevine-path="_s + *widevinePath);
+    return flags;
+}
+
+QStringList mergedChromiumFlags(QStringList flags, const QStringList &ours)
+{
+    for (const QString &flag : ours) {
+        const qsizetype equals = flag.indexOf(u'=');
+        const QString name = flag.left(equals);
+        if (equals > 0 && (name == "--disable-features"_L1 || name == "--enable-features"_L1)) {
+            const auto theirs = std::find_if(flags.begin(), flags.end(),
+                                             [&](const QString &f) { return f.startsWith(name + u'='); });
+            if (theirs != flags.end()) {
+                QStringList features = theirs->mid(name.size() + 1).split(u',', Qt::SkipEmptyParts);
+                for (const QString &feature : flag.mid(equals + 1).split(u',', Qt::SkipEmptyParts))
+                    if (!features.contains(feature))
+                        features.append(feature);
+                *theirs = name + u'=' + features.join(u',');
+                continue;
+            }
+        }
+        if (!flags.contains(flag))
+            flags.append(flag);
+    }
     return flags;
 }
 
@@ -118,11 +144,9 @@ WebEngineSetup prepareWebEngine()
     WebEngineSetup setup;
     setup.widevinePath = findWidevine(systemWidevineSearch());
 
-    QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts);
-    for (const QString &flag : playerChromiumFlags(setup.widevinePath)) {
-        if (!flags.contains(flag))
-            flags.append(flag);
-    }
+    const QStringList flags = mergedChromiumFlags(
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts),
+        playerChromiumFlags(setup.widevinePath, !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")));
     setup.chromiumFlags = flags.join(u' ');
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", setup.chromiumFlags.toLocal8Bit());
 

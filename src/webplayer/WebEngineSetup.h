@@ -22,9 +22,18 @@ WidevineSearch systemWidevineSearch();
 // then Chrome's, Chromium's and Firefox's copies, the newest version of each.
 std::optional<QString> findWidevine(const WidevineSearch &search);
 
-// Chromium switches for the player page: the Widevine library, if any, and Chromium's own
-// media-key handling off, so the desktop sees only the program's MPRIS player.
-QStringList playerChromiumFlags(const std::optional<QString> &widevinePath);
+// Chromium switches for the player page: the Widevine library, if any; Chromium's own
+// media-key handling off, so the desktop sees only the program's MPRIS player; and the
+// page's sound played from the program's own process rather than a service process of its
+// own (one page needs no process apart for it, which would hold tens of megabytes). Without
+// the sandbox (`sandboxed` false) the engine also starts no zygote: it would only fork the
+// page's one renderer, and holds as much memory again.
+QStringList playerChromiumFlags(const std::optional<QString> &widevinePath, bool sandboxed = true);
+
+// The user's switches with ours added; the features both switch off go in one
+// --disable-features (and those both switch on in one --enable-features), since Chromium
+// reads only the last of a switch.
+QStringList mergedChromiumFlags(QStringList flags, const QStringList &ours);
 
 // What VELLORAN_INSPECT (`value`, absent when the variable is not set) asks for: the
 // remote-debugging address on the loopback interface for a port number, and what to tell

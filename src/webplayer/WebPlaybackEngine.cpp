@@ -128,21 +128,30 @@ WebPlaybackEngine::WebPlaybackEngine(Services services, Clock &clock, Options op
 {
     if (m_options.sdkUrl.isEmpty())
         m_options.sdkUrl = configuredSdkUrl();
+    m_bridge = new PlayerPageBridge([this](const QJsonValue &body) { receivePageMessage(body); }, this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(u"player"_s, m_bridge);
+}
+
+PlayerWebPage &WebPlaybackEngine::ensurePage() const
+{
+    if (m_page)
+        return *m_page;
+    // Made on first use rather than with the engine: the first page or profile starts the
+    // whole web engine (its threads and helper processes), which the window's first frame
+    // need not wait for.
     QWebEngineProfile *profile = m_options.profile ? m_options.profile : persistentPlayerProfile();
     profile->setHttpUserAgent(userAgentWithoutQtToken(profile->httpUserAgent()));
 
     // The page has no view and lies in no window: a web view inside the window would make
     // the toolkit compose the whole window through OpenGL at every repaint, which without a
     // graphics card costs more than everything else the program draws.
-    m_page = new PlayerWebPage(profile, PlayerPagePolicy::forSdk(m_options.sdkUrl), this);
-
-    m_bridge = new PlayerPageBridge([this](const QJsonValue &body) { receivePageMessage(body); }, this);
-    m_channel = new QWebChannel(this);
-    m_channel->registerObject(u"player"_s, m_bridge);
+    auto *self = const_cast<WebPlaybackEngine *>(this);
+    m_page = new PlayerWebPage(profile, PlayerPagePolicy::forSdk(m_options.sdkUrl), self);
     m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
     m_page->scripts().insert(relayInjection(webChannelScript() + relayScript));
-
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebPlaybackEngine::handleLoading);
+    connect(m_page, &QWebEnginePage::loadingChanged, self, &WebPlaybackEngine::handleLoading);
+    return *m_page;
 }
 
 WebPlaybackEngine::~WebPlaybackEngine()
@@ -153,7 +162,7 @@ WebPlaybackEngine::~WebPlaybackEngine()
 
 QWebEnginePage *WebPlaybackEngine::page() const
 {
-    return m_page;
+    return &ensurePage();
 }
 
 void WebPlaybackEngine::start()
@@ -165,14 +174,15 @@ void WebPlaybackEngine::start()
         emitEvent(engine_event::Error{u"player.html is missing from the app bundle"_s});
         return;
     }
-    const QString html = playerPageHtml(QString::fromUtf8(file.readAll()), m_page->policy());
+    PlayerWebPage &page = ensurePage();
+    const QString html = playerPageHtml(QString::fromUtf8(file.readAll()), page.policy());
     m_started = true;
-    m_page->allowNextLoad();
-    m_page->setHtml(html, pageBaseUrl);
+    page.allowNextLoad();
+    page.setHtml(html, pageBaseUrl);
     // Without a view nobody tells Chromium that the page is seen, and a hidden page has its
     // timers woken at most once a second. The page exists only from its first load on, so
     // it is told here (before that, the call is lost).
-    m_page->setVisible(true);
+    page.setVisible(true);
 }
 
 void WebPlaybackEngine::handleLoading(const QWebEngineLoadingInfo &info)
@@ -202,7 +212,7 @@ void WebPlaybackEngine::callPage(const QString &call)
     const QString guarded = u"(function(){try{"_s + call
         + u";return null;}catch(e){return String(e&&e.message!==undefined?e.message:e);}})()"_s;
     QPointer<WebPlaybackEngine> self(this);
-    m_page->runJavaScript(guarded, QWebEngineScript::MainWorld, [self](const QVariant &result) {
+    ensurePage().runJavaScript(guarded, QWebEngineScript::MainWorld, [self](const QVariant &result) {
         if (self && result.typeId() == QMetaType::QString)
             self->emitEvent(engine_event::Error{u"Player script failed: "_s + result.toString()});
     });

@@ -78,7 +78,7 @@ public:
     QString deviceIDText() const { return m_deviceID.value_or(QString()); }
     bool isStarted() const { return m_started; }
 
-    // The page that runs the player. It has no view and lies in no window.
+    // The page that runs the player, made on first use. It has no view and lies in no window.
     QWebEnginePage *page() const;
 
     void start() override;
@@ -103,10 +103,12 @@ private:
     QCoro::Task<> sendPlay(QString device, QJsonObject body);
     QCoro::Task<> switchOffShuffleAndRepeat(QString device, quint64 registration);
 
+    PlayerWebPage &ensurePage() const;
+
     Services m_services;
     Clock &m_clock;
     Options m_options;
-    QPointer<PlayerWebPage> m_page;
+    mutable QPointer<PlayerWebPage> m_page;
     QWebChannel *m_channel = nullptr;
     PlayerPageBridge *m_bridge = nullptr;
 

@@ -71,10 +71,30 @@ TEST_F(WidevineLookup, ChromeThenChromiumThenFirefoxNewestVersionFirst)
 
 TEST_F(WidevineLookup, TheFoundLibraryIsHandedToTheWebEngine)
 {
+    const QString disabled = u"--disable-features=HardwareMediaKeyHandling,AudioServiceOutOfProcess"_s;
     const QStringList flags = playerChromiumFlags(u"/some/libwidevinecdm.so"_s);
     EXPECT_TRUE(flags.contains(u"--widevine-path=/some/libwidevinecdm.so"_s));
-    EXPECT_TRUE(flags.contains(u"--disable-features=HardwareMediaKeyHandling"_s));
-    EXPECT_EQ(playerChromiumFlags(std::nullopt), QStringList{u"--disable-features=HardwareMediaKeyHandling"_s});
+    EXPECT_TRUE(flags.contains(disabled));
+    EXPECT_EQ(playerChromiumFlags(std::nullopt), QStringList{disabled});
+    // Without the sandbox there is nothing for a zygote to do.
+    EXPECT_EQ(playerChromiumFlags(std::nullopt, false), (QStringList{disabled, u"--no-zygote"_s}));
+}
+
+TEST(ChromiumFlags, FeaturesTheUserAndThePageSwitchJoinInOneSwitch)
+{
+    const QStringList ours{u"--disable-features=HardwareMediaKeyHandling,AudioServiceOutOfProcess"_s, u"--no-zygote"_s};
+    const struct {
+        QStringList user;
+        QStringList merged;
+    } cases[] = {
+        {{}, ours},
+        {{u"--disable-features=Translate,AudioServiceOutOfProcess"_s, u"--no-zygote"_s},
+         {u"--disable-features=Translate,AudioServiceOutOfProcess,HardwareMediaKeyHandling"_s, u"--no-zygote"_s}},
+        {{u"--enable-features=Foo"_s, u"--js-flags=--x"_s},
+         {u"--enable-features=Foo"_s, u"--js-flags=--x"_s, ours[0], ours[1]}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mergedChromiumFlags(c.user, ours), c.merged) << c.user.join(u' ').toStdString();
 }
 
 TEST(PlaybackCheck, ThePageEngineReportsItsCodecsAndKeySystems)
