@@ -22,12 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int albums = 5000;
-constexpr int playlists = 1000;
-
+// A collection of `total` entries: nine albums to one playlist at 20,000 (18,000 and 2,000),
+// five to one at 6,000 (5,000 and 1,000), as the collectors' libraries we measure against.
 // Artists across the alphabet (with and without "The "), a few starting with a digit.
-QList<ShelfEntry> bigCollection()
+QList<ShelfEntry> bigCollection(int total = 6000)
 {
+    const int albums = total >= 20000 ? total * 9 / 10 : total * 5 / 6;
+    const int playlists = total - albums;
     static const QStringList first{u"Ada"_s, u"Bell"_s, u"Cole"_s, u"Dune"_s, u"Elm"_s, u"Fern"_s, u"Gale"_s,
                                    u"Holm"_s, u"Iris"_s, u"Juno"_s, u"Kite"_s, u"Lark"_s, u"Moss"_s, u"Nell"_s,
                                    u"Oak"_s, u"Pike"_s, u"Quill"_s, u"Rook"_s, u"Sage"_s, u"Tern"_s, u"Umber"_s,
@@ -53,9 +54,9 @@ QList<ShelfEntry> bigCollection()
 // The crate over the big collection, shown at 1600 x 1000 (a hidden widget has its resize
 // event only when shown, and with it the crate's geometry).
 struct BigCrate {
-    BigCrate()
+    explicit BigCrate(int total = 6000)
     {
-        library.setEntries(bigCollection());
+        library.setEntries(bigCollection(total));
         view.resize(1600, 1000);
         view.show();
     }
@@ -70,20 +71,20 @@ struct BigCrate {
 
 static void CrateItemsBuilt(benchmark::State &state)
 {
-    const QList<ShelfEntry> entries = bigCollection();
+    const QList<ShelfEntry> entries = bigCollection(int(state.range(0)));
     for (auto _ : state) {
         const QList<crate::CrateItem> items = crate::crateItems(entries, ShelfKind::all);
         benchmark::DoNotOptimize(items.size());
     }
 }
-BENCHMARK(CrateItemsBuilt)->Unit(benchmark::kMillisecond);
+BENCHMARK(CrateItemsBuilt)->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // One frame while the cards move: a step forwards every eighth frame, so the cards are
 // always on their spring; covers are plain (no artwork), the cards' drawing is the same.
 static void CrateFrameMoving(benchmark::State &state)
 {
     const qreal dpr = qreal(state.range(0));
-    BigCrate crate;
+    BigCrate crate(int(state.range(1)));
     CratesView &view = crate.view;
     ManualClock &clock = crate.clock;
     QImage target(QSize(1600, 1000) * dpr, QImage::Format_RGB32);
@@ -104,7 +105,7 @@ static void CrateFrameMoving(benchmark::State &state)
         step();
 }
 // Qt's raster engine hands parts of large draws to its own threads: every thread's time counts.
-BENCHMARK(CrateFrameMoving)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(CrateFrameMoving)->ArgsProduct({{1, 2}, {6000, 20000}})->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 // A step of a window being resized over the crate, at rest: the room and the crate fitted to
 // the new size and the whole view painted.

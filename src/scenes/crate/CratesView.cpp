@@ -72,6 +72,7 @@ CratesView::CratesView(Services services, QWidget *parent)
         return std::nullopt;
     })
 {
+    m_kindControl->setAccessibleName(u"Records shown"_s);
     m_kindControl->setSelection(rawValue(m_kind));
     connect(m_kindControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {
         if (const std::optional<ShelfKind> kind = shelfKindFromRawValue(value))

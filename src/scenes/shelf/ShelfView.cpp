@@ -103,6 +103,8 @@ ShelfView::ShelfView(Services services, QWidget *parent)
 
     m_kindControl = new SegmentedControl(SegmentLook::glassPlate(), kindOptions(), this);
     m_sortControl = new SegmentedControl(SegmentLook::glassPlate(), sortOptions(), this);
+    m_kindControl->setAccessibleName(u"Records shown"_s);
+    m_sortControl->setAccessibleName(u"Order"_s);
     m_kindControl->setSelection(rawValue(m_kind));
     m_sortControl->setSelection(rawValue(m_sort));
     connect(m_kindControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {

@@ -278,6 +278,7 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     auto *choice = new SegmentedControl(SegmentLook::panel(), {{u"Stop"_s, u"stop"_s}, {u"Flip"_s, u"flip"_s}}, ending);
     choice->setSelectedIndex(player.autoFlip() ? 1 : 0);
     choice->setObjectName(u"end-of-side"_s);
+    choice->setAccessibleName(u"At the end of a side"_s);
     QPointer<PlaybackController> controller(&player);
     connect(choice, &SegmentedControl::indexChosen, choice, [controller](qsizetype index) {
         if (controller)
