@@ -67,17 +67,38 @@ std::optional<StageGestures::Control> StageGestures::controlAt(QPointF p) const
     return std::nullopt;
 }
 
-QString StageGestures::toolTip(Control control)
+QString StageGestures::name(Control control)
 {
     switch (control) {
     case Control::power:
         return u"Power"_s;
+    case Control::startStop:
+        return u"Start/Stop"_s;
+    case Control::speed33:
+        return u"33 RPM"_s;
+    case Control::speed45:
+        return u"45 RPM"_s;
     case Control::cueLever:
         return u"Cue lever"_s;
     case Control::pitchFader:
         return u"Pitch"_s;
     case Control::targetLight:
         return u"Target light"_s;
+    case Control::tonearm:
+        return u"Tonearm"_s;
+    }
+    return {};
+}
+
+// The buttons and the arm say what they are on their faces; the rest have a tip.
+QString StageGestures::toolTip(Control control)
+{
+    switch (control) {
+    case Control::power:
+    case Control::cueLever:
+    case Control::pitchFader:
+    case Control::targetLight:
+        return name(control);
     case Control::startStop:
     case Control::speed33:
     case Control::speed45:

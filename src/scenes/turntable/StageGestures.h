@@ -36,6 +36,8 @@ public:
 
     // The control at a stage point, topmost first.
     std::optional<Control> controlAt(QPointF stagePoint) const;
+    // What a control is called, in its tooltip and for screen readers.
+    static QString name(Control control);
     static QString toolTip(Control control);
     // The control held down by the pointer now.
     std::optional<Control> pressed() const { return m_pressed; }

@@ -24,33 +24,6 @@ namespace velloran {
 using namespace Qt::StringLiterals;
 using Control = StageGestures::Control;
 
-namespace deckaccess {
-
-QString name(Control control)
-{
-    switch (control) {
-    case Control::power:
-        return u"Power"_s;
-    case Control::startStop:
-        return u"Start/Stop"_s;
-    case Control::speed33:
-        return u"33 RPM"_s;
-    case Control::speed45:
-        return u"45 RPM"_s;
-    case Control::cueLever:
-        return u"Cue lever"_s;
-    case Control::pitchFader:
-        return u"Pitch"_s;
-    case Control::targetLight:
-        return u"Target light"_s;
-    case Control::tonearm:
-        return u"Tonearm"_s;
-    }
-    return {};
-}
-
-} // namespace deckaccess
-
 namespace {
 
 bool isSlider(Control control)
@@ -117,7 +90,7 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return deckaccess::name(m_control);
+            return StageGestures::name(m_control);
         case QAccessible::Value:
             return valueText();
         case QAccessible::Description:

@@ -16,8 +16,6 @@ class TabletopStage;
 void installTurntableAccessibility();
 
 namespace deckaccess {
-// A control's name, as assistive technology reads it.
-QString name(StageGestures::Control control);
 // Tells assistive technology what changes on the stage: the control the keyboard moves to, the
 // switches' states and the sliders' values.
 void announceChanges(TabletopStage &stage);
