@@ -1,4 +1,5 @@
 #include "paint/FontRegistration.h"
+#include "paint/PaintingThreads.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -6,13 +7,15 @@
 #include <benchmark/benchmark.h>
 
 // The entry of the benchmarks that draw widgets: offscreen, test-mode paths, the bundled
-// fonts.
+// fonts, Qt's painting threads as the program sets them.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     velloran::fonts::registerBundledFonts();
+    // Drawn as the program draws.
+    velloran::limitPaintingThreads();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include "model/SupportDirectory.h"
 #include "nowplaying/NowPlaying.h"
 #include "paint/FontRegistration.h"
+#include "paint/PaintingThreads.h"
 #include "shell/ConnectedContent.h"
 #include "shell/GlassChrome.h"
 #include "shell/RootView.h"
@@ -91,6 +92,7 @@ ProgramServices::ProgramServices(bool demo)
     , m_listener(demo ? DemoEnvironment::socketName() : callbackSocketName())
 {
     keepFreedPicturesReturned();
+    limitPaintingThreads();
     m_network.setTransferTimeout(60'000);
     QObject::connect(&m_listener, &CallbackListener::callbackReceived, &m_listener,
                      [this](const QUrl &url) { received(url); });
