@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -52,7 +53,15 @@ protected:
         api = std::make_unique<SpotifyAPI>([token](bool) -> QCoro::Task<QString> { co_return token; },
                                            server.urlFor(u"/v1/"_s), &network, clock);
     }
-    ~LibraryTest() override { fileWriterPool().waitForDone(); }
+    ~LibraryTest() override
+    {
+        fileWriterPool().waitForDone();
+        // A refresh that outlived its library may still be waiting for an answer: it ends now,
+        // not on an event loop that will never run again.
+        for (QNetworkReply *reply : network.findChildren<QNetworkReply *>())
+            reply->abort();
+        QCoreApplication::sendPostedEvents();
+    }
 
     std::unique_ptr<Library> makeLibrary()
     {
