@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace velloran;
 using namespace Qt::StringLiterals;
 using Status = PlaybackController::Status;
@@ -68,15 +70,26 @@ QString playerctl(const QStringList &arguments)
 
 } // namespace
 
-TEST(DemoEndToEnd, ConnectPickPlayAndPause)
+// The demo program started in a home and runtime folder of its own and shown.
+class DemoEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(webEnginePrepared);
+        m_program = std::make_unique<ProgramServices>(true);
+        ASSERT_TRUE(m_program->claimInstance());
+        ASSERT_TRUE(m_program->start()) << m_program->startError().toStdString();
+        m_program->show();
+    }
+
+    velloran::test::TemporaryHome m_home;
+    velloran::test::PrivateRuntimeFolder m_runtime;
+    std::unique_ptr<ProgramServices> m_program;
+};
+
+TEST_F(DemoEndToEnd, ConnectPickPlayAndPause)
 {
-    ASSERT_TRUE(webEnginePrepared);
-    velloran::test::TemporaryHome home;
-    velloran::test::PrivateRuntimeFolder runtime;
-    ProgramServices program(true);
-    ASSERT_TRUE(program.claimInstance());
-    ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    program.show();
+    ProgramServices &program = *m_program;
     AppModel &model = *program.model();
     MainWindow &window = *program.window();
 
@@ -185,15 +198,9 @@ std::optional<QString> playByReturn(ProgramServices &program, PullOut *pullOut, 
 // The same walk by the keyboard alone: Return connects, pulls out the shelf's current record
 // and plays it; Ctrl+2 goes to the crate, Right to the next card, Return pulls it out and
 // Return plays it. Tab then Escape in a pull-out puts the record back.
-TEST(DemoEndToEnd, TheKeyboardAlone)
+TEST_F(DemoEndToEnd, TheKeyboardAlone)
 {
-    ASSERT_TRUE(webEnginePrepared);
-    velloran::test::TemporaryHome home;
-    velloran::test::PrivateRuntimeFolder runtime;
-    ProgramServices program(true);
-    ASSERT_TRUE(program.claimInstance());
-    ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    program.show();
+    ProgramServices &program = *m_program;
     AppModel &model = *program.model();
     MainWindow &window = *program.window();
     window.activateWindow();
@@ -250,15 +257,9 @@ TEST(DemoEndToEnd, TheKeyboardAlone)
 
 // Finding a record by its title: Ctrl+F, the title, Return pulls it out over the shelf, which
 // has gone to it, and Return plays it; Ctrl+1 back on the shelf shows it as the current record.
-TEST(DemoEndToEnd, FindATitleAndPlayIt)
+TEST_F(DemoEndToEnd, FindATitleAndPlayIt)
 {
-    ASSERT_TRUE(webEnginePrepared);
-    velloran::test::TemporaryHome home;
-    velloran::test::PrivateRuntimeFolder runtime;
-    ProgramServices program(true);
-    ASSERT_TRUE(program.claimInstance());
-    ASSERT_TRUE(program.start()) << program.startError().toStdString();
-    program.show();
+    ProgramServices &program = *m_program;
     AppModel &model = *program.model();
     MainWindow &window = *program.window();
     window.activateWindow();
