@@ -178,28 +178,49 @@ TEST_F(DeckDamageTest, RepaintingTheChangedAreasGivesTheWholeFrame)
     }
 }
 
-TEST_F(DeckDamageTest, APlayingRecordRepaintsLittleOfTheStageAndNothingElseChanges)
-{
-    DeckHarness deck;
-    const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
-    deck.library.add(record);
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
-    stage.resize(1280, 800);
-    stage.show();
-    deck.play(record, 120'000);
-    const auto frame = [&] {
+namespace {
+
+// A record playing on a stage of 1280 x 800, three seconds in: the arm on its groove and
+// the platter at speed.
+struct PlayingStage {
+    PlayingStage()
+    {
+        deck.library.add(record);
+        stage.resize(1280, 800);
+        stage.show();
+        deck.play(record, 120'000);
+        for (int i = 0; i < 180; ++i)
+            frame();
+        QCoreApplication::processEvents();
+    }
+
+    void frame()
+    {
         deck.advance(1.0 / 60);
         stage.advanceFrame();
-    };
-    const auto whole = [&] {
+    }
+
+    QImage whole()
+    {
         QImage image(stage.size(), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         stage.paintStage(painter, 1.0);
         return image;
-    };
-    for (int i = 0; i < 180; ++i)
-        frame();
-    QCoreApplication::processEvents();
+    }
+
+    DeckHarness deck;
+    const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
+    TabletopStage stage{deck.turntable, deck.library, deck.clock};
+};
+
+} // namespace
+
+TEST_F(DeckDamageTest, APlayingRecordRepaintsLittleOfTheStageAndNothingElseChanges)
+{
+    PlayingStage playing;
+    TabletopStage &stage = playing.stage;
+    const auto frame = [&] { playing.frame(); };
+    const auto whole = [&] { return playing.whole(); };
     QImage shown = whole();
     // The frame after one that redrew everything redraws everything again.
     frame();
@@ -234,26 +255,10 @@ TEST_F(DeckDamageTest, APlayingRecordRepaintsLittleOfTheStageAndNothingElseChang
 
 TEST_F(DeckDamageTest, TheFocusRingIsRepaintedWhereItWasAndWhereItGoesWithTheArm)
 {
-    DeckHarness deck;
-    const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
-    deck.library.add(record);
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
-    stage.resize(1280, 800);
-    stage.show();
-    deck.play(record, 120'000);
-    const auto frame = [&] {
-        deck.advance(1.0 / 60);
-        stage.advanceFrame();
-    };
-    const auto whole = [&] {
-        QImage image(stage.size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        stage.paintStage(painter, 1.0);
-        return image;
-    };
-    for (int i = 0; i < 180; ++i)
-        frame();
-    QCoreApplication::processEvents();
+    PlayingStage playing;
+    TabletopStage &stage = playing.stage;
+    const auto frame = [&] { playing.frame(); };
+    const auto whole = [&] { return playing.whole(); };
     stage.keys().setFocused(TabletopStage::Control::tonearm);
     stage.keys().setShowsRing(true);
     frame();
