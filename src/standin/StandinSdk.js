@@ -181,7 +181,8 @@
       if (!this._audio) {
         const Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return null;
-        this._audio = new Context();
+        // A steady tone needs no low latency; larger buffers wake the audio threads less often.
+        this._audio = new Context({ latencyHint: "playback" });
       }
       if (this._audio.state === "suspended") this._audio.resume().catch(function () {});
       return this._audio;
@@ -209,6 +210,8 @@
       try { this._tone.oscillator.stop(); } catch (e) { /* already stopped */ }
       this._tone.gain.disconnect();
       this._tone = null;
+      // A silent context still runs its audio threads; it is resumed with the next tone.
+      if (this._audio && this._audio.state === "running") this._audio.suspend().catch(function () {});
     }
 
     activateElement() {

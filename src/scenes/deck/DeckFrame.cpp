@@ -138,8 +138,10 @@ QList<QRectF> DeckFramePainter::changedAreas(const DeckFrameState &a, const Deck
     if (a.arm != b.arm || a.lift != b.lift) {
         areas.append(m_tonearm.footprint(deck::tonearmPivot, a.arm, a.lift, dpr));
         areas.append(m_tonearm.footprint(deck::tonearmPivot, b.arm, b.lift, dpr));
-        areas.append(cueLeverArea);
     }
+    // The lever shows the lift alone; where the arm passes over it, its footprint repaints it.
+    if (a.lift != b.lift)
+        areas.append(cueLeverArea);
     if (a.knobAngle != b.knobAngle)
         areas.append(knobArea);
     if (a.powerLamp != b.powerLamp)

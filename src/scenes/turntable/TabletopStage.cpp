@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -312,7 +313,20 @@ DeckFrameState TabletopStage::liveState(double t, const std::optional<StageDiscP
         state.labelArtwork = m_sleeveArt.artwork().value_or(QImage());
         state.rotation = m_turntable.settled() ? m_motion.rotation() : 0.0;
     }
+    holdArm(state);
     return state;
+}
+
+void TabletopStage::holdArm(DeckFrameState &state) const
+{
+    // The stylus wobbles in the groove by a fraction of a pixel; the arm is drawn anew only once
+    // its tip has moved an eighth of a device pixel, so most frames repaint the label alone.
+    if (!m_shown || m_shown->lift != state.lift)
+        return;
+    const double tipPixels = stage::armLength * m_fit.scale * devicePixelRatioF();
+    const double still = qRadiansToDegrees(0.125 / tipPixels);
+    if (std::abs(state.arm - m_shown->arm) < still)
+        state.arm = m_shown->arm;
 }
 
 void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *exposed)

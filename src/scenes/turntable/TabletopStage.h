@@ -116,6 +116,7 @@ private:
     DeckFrameState frameState(double t);
     // The live layer's state, with the disc when it lies seated on the platter.
     DeckFrameState liveState(double t, const std::optional<StageDiscPose> &pose);
+    void holdArm(DeckFrameState &state) const;
 
     Turntable &m_turntable;
     PlaybackController &m_controller;

@@ -251,6 +251,17 @@ TEST_F(DeckDamageTest, APlayingRecordRepaintsLittleOfTheStageAndNothingElseChang
         ASSERT_LE(largestDifference(repainted, next), 2) << "frame " << i;
         shown = next;
     }
+    // Over a revolution the arm's wobble moves its tip less than a pixel: it is redrawn only
+    // as the tip moves on, and the frames between repaint the label alone.
+    const QPoint pivot = stage.fit().toWindow(deck::tonearmPivot).toPoint();
+    int armFrames = 0;
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        if (stage.lastDamage().contains(pivot))
+            ++armFrames;
+    }
+    EXPECT_GE(armFrames, 1);
+    EXPECT_LE(armFrames, 40);
 }
 
 TEST_F(DeckDamageTest, TheFocusRingIsRepaintedWhereItWasAndWhereItGoesWithTheArm)
