@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
 namespace velloran {
 
 // Qt's raster engine splits any fill taller than about a hundred rows among the threads of the
@@ -8,5 +14,14 @@ namespace velloran {
 // not the pixels: with one helper thread the same frames take about a third less processor
 // time. Call once, after the application object exists and before anything is drawn.
 void limitPaintingThreads();
+
+// Paints `draw` in horizontal bands short enough that the raster engine keeps each fill on this
+// thread: for a turned or scaled image redrawn every frame, one hand-off to the pool and back
+// costs more than the pixels. `bounds` is what `draw` covers, in the painter's coordinates,
+// whose transform must be a scale and a translation at most (otherwise `draw` runs once, as it
+// is). `draw` runs once per band with the painter clipped to it and its state otherwise as
+// given, and is told the band in the painter's coordinates. The bands lie on a fixed grid of
+// device rows.
+void paintInShortBands(QPainter &painter, const QRectF &bounds, const std::function<void(const QRectF &band)> &draw);
 
 } // namespace velloran

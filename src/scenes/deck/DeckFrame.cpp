@@ -1,5 +1,6 @@
 #include "scenes/deck/DeckFrame.h"
 
+#include "paint/PaintingThreads.h"
 #include "scenes/deck/DeckGeometry.h"
 
 #include <cmath>
@@ -114,6 +115,25 @@ void DeckFramePainter::paintControls(QPainter &painter, const DeckFrameState &st
 }
 
 void DeckFramePainter::paint(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
+{
+    // A frame while a record plays repaints the label and now and then the arm: turned and
+    // scaled images a hundred or more rows tall, which the raster engine would hand to its
+    // threads and wait for. In short bands each stays on this thread. Every paint goes in the
+    // same bands, so a part repainted under a clip comes out as it did in the whole frame.
+    const QTransform toWindow = painter.transform();
+    const QRectF window = exposed ? QRectF(exposed->boundingRect())
+        : painter.hasClipping()   ? toWindow.mapRect(painter.clipBoundingRect())
+                                  : QRectF(0, 0, painter.device()->width(), painter.device()->height());
+    paintInShortBands(painter, toWindow.inverted().mapRect(window), [&](const QRectF &band) {
+        QRegion shown(toWindow.mapRect(band).toAlignedRect());
+        if (exposed)
+            shown &= *exposed;
+        if (!shown.isEmpty())
+            paintParts(painter, state, dpr, &shown);
+    });
+}
+
+void DeckFramePainter::paintParts(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
 {
     if (state.face && shows(painter, exposed, discArea))
         paintDisc(painter, deck::platterCentre, state.rotation, *state.face, state.labelArtwork, dpr);

@@ -75,6 +75,7 @@ public:
     static DeckButtonStyle speedStyle(bool at45, bool is45);
 
 private:
+    void paintParts(QPainter &painter, const DeckFrameState &state, qreal devicePixelRatio, const QRegion *exposed);
     void paintButton(QPainter &painter, const QRectF &frame, const DeckButtonStyle &style, bool pressed,
                      qreal devicePixelRatio, DeckButtonRenderer &renderer);
 
