@@ -6,6 +6,7 @@
 #include "artwork/CoverPainting.h"
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
+#include "paint/PaintingThreads.h"
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
 #include "scenes/browse/GlassButton.h"
@@ -560,11 +561,15 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
     painter.scale(scale, scale);
     painter.translate(-c);
     const QRectF disc = m_layout.discAt(m_slide.value(m_frames.now()));
-    if (m_slide.value(m_frames.now()) > 0 || m_slide.isRunning(m_frames.now()))
-        m_disc.paint(painter, disc, discAngle(), m_labelArt.image(), dpr);
     const QRectF sleeveOnScreen = QRectF(c + (m_layout.sleeve.topLeft() - c) * scale, m_layout.sleeve.size() * scale);
-    if (exposed.intersects(sleeveOnScreen.adjusted(-60, -60, 60, 80)))
-        sleeveSprite(dpr).draw(painter, m_layout.sleeve.topLeft());
+    // The label turns every frame: in short bands its scaled and turned images stay on this
+    // thread rather than go to Qt's pool and back.
+    paintInShortBands(painter, painter.transform().inverted().mapRect(exposed), [&](const QRectF &) {
+        if (m_slide.value(m_frames.now()) > 0 || m_slide.isRunning(m_frames.now()))
+            m_disc.paint(painter, disc, discAngle(), m_labelArt.image(), dpr);
+        if (exposed.intersects(sleeveOnScreen.adjusted(-60, -60, 60, 80)))
+            sleeveSprite(dpr).draw(painter, m_layout.sleeve.topLeft());
+    });
     painter.restore();
 
     // The texts and buttons.
