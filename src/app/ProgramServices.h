@@ -13,6 +13,7 @@ namespace velloran {
 
 class AuthorizationOpener;
 class DemoEnvironment;
+class LibraryPreload;
 class MainWindow;
 class TokenStore;
 
@@ -30,7 +31,9 @@ void keepCoverCacheTrimmed(Library &library);
 
 class ProgramServices {
 public:
-    explicit ProgramServices(bool demo);
+    // `preload`, when given, is the library's snapshot being read since the program started;
+    // the model takes it unless the migration moves the support folder first.
+    explicit ProgramServices(bool demo, LibraryPreload *preload = nullptr);
     ~ProgramServices();
 
     ProgramServices(const ProgramServices &) = delete;
@@ -54,6 +57,7 @@ private:
     void received(const QUrl &url);
 
     bool m_demo;
+    LibraryPreload *m_preload;
     std::unique_ptr<QSettings> m_settings;
     QNetworkAccessManager m_network;
     std::unique_ptr<TokenStore> m_tokenStore;
