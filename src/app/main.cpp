@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     if (line.checkPlayback)
         return runPlaybackCheck(webEngine);
 
-    ProgramServices services(line.demo, &*library);
+    ProgramServices services(line.demo, library ? &*library : nullptr);
     if (!services.claimInstance())
         return 0; // the running program came to the front
     if (!services.start()) {
