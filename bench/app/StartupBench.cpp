@@ -151,7 +151,8 @@ int main(int argc, char **argv)
     const QString home = QString::fromLocal8Bit(argv[2]);
     qputenv("XDG_DATA_HOME", QString(home + u"/data"_s).toUtf8());
     qputenv("XDG_CONFIG_HOME", QString(home + u"/config"_s).toUtf8());
-    // As the program's entry does: the snapshot read from the first moment.
+    // As the program's entry does: the heaps set up, then the snapshot read from the first moment.
+    keepFreedPicturesReturned();
     LibraryPreload preload(supportLocation(Library::fileName()));
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -72,8 +72,6 @@ std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
     return window;
 }
 
-namespace {
-
 // Large blocks (pictures, drawings) get pages of their own that go back to the system when
 // freed, and the threads share two heaps: otherwise glibc raises its threshold for that
 // after the first large free and keeps a heap per busy thread, and the freed drawings of
@@ -83,8 +81,6 @@ void keepFreedPicturesReturned()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_ARENA_MAX, 2);
 }
-
-} // namespace
 
 ProgramServices::ProgramServices(bool demo, LibraryPreload *preload)
     : m_demo(demo)

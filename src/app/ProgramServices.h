@@ -25,6 +25,9 @@ class TokenStore;
 std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock);
 // The window, showing the root view over the model.
 std::unique_ptr<MainWindow> makeMainWindow(AppModel &model);
+// Has glibc give large blocks pages of their own and the threads two heaps; the program's
+// entry asks for it before its first thread starts, the services again for whoever makes them.
+void keepFreedPicturesReturned();
 // After every refresh that succeeds, trims the artwork store's disk cache in the background
 // to the covers the library uses and what else fits its budget.
 void keepCoverCacheTrimmed(Library &library);

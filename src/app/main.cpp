@@ -88,6 +88,7 @@ int main(int argc, char *argv[])
         DemoEnvironment::prepareProcess();
     // The library's snapshot is read meanwhile: the application object, the web engine's
     // switches and the fonts take about as long as the read.
+    keepFreedPicturesReturned();
     std::optional<LibraryPreload> library;
     if (!line.checkPlayback)
         library.emplace(supportLocation(Library::fileName()));
