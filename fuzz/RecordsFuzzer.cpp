@@ -25,10 +25,30 @@ void roundTrip(const QJsonValue &value)
     }
 }
 
+// The library's file read in pieces reads as it does whole, and fails where it does.
+void readsAsWhole(const QByteArray &bytes)
+{
+    std::optional<LibrarySnapshot> whole;
+    try {
+        whole = LibrarySnapshot::fromJson(parseJson(bytes));
+    } catch (const DecodeError &) {
+    }
+    try {
+        // Pieces of a few elements, so that small inputs are cut too.
+        const LibrarySnapshot read = LibrarySnapshot::read(bytes, 16);
+        require(whole && read.saved == whole->saved && read.playlists == whole->playlists
+                    && read.records == whole->records,
+                "a snapshot read in pieces reads as it does whole");
+    } catch (const DecodeError &) {
+        require(!whole, "a snapshot read in pieces fails only where it fails whole");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    readsAsWhole(fuzz::bytesOf(data, size));
     QJsonValue value;
     try {
         value = parseJson(fuzz::bytesOf(data, size));

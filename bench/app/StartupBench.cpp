@@ -7,7 +7,9 @@
 //     build/bin/bench_startup
 //
 // The time is counted from the process's start as the kernel records it, so loading the
-// libraries is included, up to the end of the shelf's first paint.
+// libraries is included, up to the turn after the shelf's first paint (the frame is on the
+// screen then). The work held back until that frame (the web engine's start) runs after it
+// and is reported on its own.
 
 #include "../collection/CollectionFixture.h"
 
@@ -16,8 +18,10 @@
 #include "appmodel/AppModel.h"
 #include "core/Clock.h"
 #include "model/AtomicFile.h"
+#include "model/LibraryPreload.h"
 #include "model/SupportDirectory.h"
 #include "paint/FontRegistration.h"
+#include "paint/PaintingThreads.h"
 #include "scenes/shelf/ShelfView.h"
 #include "spotify/AuthorizationOpener.h"
 #include "spotify/TokenStore.h"
@@ -55,7 +59,6 @@ double processAge()
     return now - startTicks / double(sysconf(_SC_CLK_TCK));
 }
 
-// Notes the shelf's first paint: when it begins and, on the next turn, when that frame is done.
 // Processor seconds this process has used so far, all its threads together: on a busy machine
 // the wall-clock figure grows with the wait for a core, this one does not.
 double processorTime()
@@ -69,24 +72,34 @@ double processorTime()
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Notes the shelf's first paint: when it begins and, on the next turn, when that frame is done.
+// The note is posted ahead of the work the window holds back until its first frame, which the
+// same turn starts; a second note after that work says when it is done.
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen && insideShelf(watched)) {
-            m_seen = true;
-            const double begun = processAge();
-            QTimer::singleShot(0, [begun] {
-                std::printf("first connected frame %.0f ms after the process started (its paint began at %.0f ms; "
-                            "processor time %.0f ms)\n",
-                            processAge() * 1000, begun * 1000, processorTime() * 1000);
+        if (event->type() == frameDone) {
+            std::printf("first connected frame %.0f ms after the process started (its paint began at %.0f ms; "
+                        "processor time %.0f ms)\n",
+                        processAge() * 1000, m_begun * 1000, processorTime() * 1000);
+            QTimer::singleShot(0, [] {
+                std::printf("  (the work held back until that frame done at %.0f ms)\n", processAge() * 1000);
                 QCoreApplication::quit();
             });
+            return true;
+        }
+        if (event->type() == QEvent::Paint && !m_seen && insideShelf(watched)) {
+            m_seen = true;
+            m_begun = processAge();
+            QCoreApplication::postEvent(this, new QEvent(frameDone), Qt::HighEventPriority);
         }
         return false;
     }
 
 private:
+    static constexpr QEvent::Type frameDone = QEvent::User;
+
     static bool insideShelf(QObject *object)
     {
         for (QObject *o = object; o; o = o->parent())
@@ -96,6 +109,7 @@ private:
     }
 
     bool m_seen = false;
+    double m_begun = 0;
 };
 
 class NoBrowser final : public AuthorizationOpener {
@@ -137,12 +151,17 @@ int main(int argc, char **argv)
     const QString home = QString::fromLocal8Bit(argv[2]);
     qputenv("XDG_DATA_HOME", QString(home + u"/data"_s).toUtf8());
     qputenv("XDG_CONFIG_HOME", QString(home + u"/config"_s).toUtf8());
+    // As the program's entry does: the heaps set up, then the snapshot read from the first moment.
+    keepFreedPicturesReturned();
+    LibraryPreload preload(supportLocation(Library::fileName()));
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     prepareWebEngine();
     QApplication app(argc, argv);
     const double appReady = processAge();
 
+    // As the program's services do.
+    limitPaintingThreads();
     fonts::registerBundledFonts();
     QSettings settings(home + u"/settings.ini"_s, QSettings::IniFormat);
     QNetworkAccessManager network;
@@ -152,7 +171,7 @@ int main(int argc, char **argv)
     // Nothing listens at port 9: every request fails at once, as without a network.
     AppModel model(AppModel::Services{SystemClock::shared(), settings, &network, tokens, opener,
                                       SpotifyConfig::forServer(QUrl(u"http://127.0.0.1:9"_s)), makeWebPlaybackEngine,
-                                      {}});
+                                      {}, [&preload] { return preload.take(); }});
     const double modelReady = processAge();
     FirstPaint watcher;
     app.installEventFilter(&watcher);

@@ -90,7 +90,8 @@ void BM_LibraryFromSnapshot(benchmark::State &state)
     // The other benchmarks read the usual collection.
     writeSnapshot();
 }
-BENCHMARK(BM_LibraryFromSnapshot)->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Processor time counts every thread: the file is read on more than one.
+BENCHMARK(BM_LibraryFromSnapshot)->Arg(6000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The two halves of that load: the file's bytes parsed, and the parsed document read.
 void BM_SnapshotParse(benchmark::State &state)
@@ -110,6 +111,16 @@ void BM_SnapshotDecode(benchmark::State &state)
         benchmark::DoNotOptimize(LibrarySnapshot::fromJson(parsed));
 }
 BENCHMARK(BM_SnapshotDecode)->Unit(benchmark::kMillisecond);
+
+// Both halves as the library does them, the file in pieces on every core.
+void BM_SnapshotRead(benchmark::State &state)
+{
+    writeSnapshot();
+    const QByteArray bytes = *readRegularFile(supportPath(Library::fileName()), Library::snapshotSizeLimit);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LibrarySnapshot::read(bytes));
+}
+BENCHMARK(BM_SnapshotRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_Entries(benchmark::State &state)
 {

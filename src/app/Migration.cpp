@@ -7,10 +7,10 @@ using namespace Qt::StringLiterals;
 
 namespace velloran {
 
-void Migration::run(QSettings &settings, QSettings *oldSettings, const QString &dataRoot)
+bool Migration::run(QSettings &settings, QSettings *oldSettings, const QString &dataRoot)
 {
     if (settings.value(doneKey, false).toBool())
-        return;
+        return false;
     settings.setValue(doneKey, true);
     settings.sync();
 
@@ -23,12 +23,12 @@ void Migration::run(QSettings &settings, QSettings *oldSettings, const QString &
     }
 
     if (dataRoot.isEmpty())
-        return;
+        return false;
     const QDir root(dataRoot);
     const QString from = root.filePath(u"Cobbleden"_s);
     const QString to = root.filePath(u"Velloran"_s);
-    if (QFileInfo(from).isDir() && !QFileInfo::exists(to))
-        QDir().rename(from, to); // a failed move is left as it is
+    // A failed move is left as it is.
+    return QFileInfo(from).isDir() && !QFileInfo::exists(to) && QDir().rename(from, to);
 }
 
 } // namespace velloran

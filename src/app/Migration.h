@@ -13,8 +13,9 @@ struct Migration {
     static inline const QString oldSuite = QStringLiteral("com.tarnwick.cobbleden");
 
     // `oldSettings` may be null when the earlier suite cannot be opened; `dataRoot` is the
-    // folder that holds both support folders ("Cobbleden" and "Velloran").
-    static void run(QSettings &settings, QSettings *oldSettings, const QString &dataRoot);
+    // folder that holds both support folders ("Cobbleden" and "Velloran"). True when it moved
+    // the earlier support folder into place, so that what was read there before is stale.
+    static bool run(QSettings &settings, QSettings *oldSettings, const QString &dataRoot);
 };
 
 } // namespace velloran

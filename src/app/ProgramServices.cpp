@@ -6,6 +6,7 @@
 #include "app/Migration.h"
 #include "artwork/ArtworkStore.h"
 #include "core/Clock.h"
+#include "model/LibraryPreload.h"
 #include "model/SupportDirectory.h"
 #include "nowplaying/NowPlaying.h"
 #include "paint/FontRegistration.h"
@@ -71,8 +72,6 @@ std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
     return window;
 }
 
-namespace {
-
 // Large blocks (pictures, drawings) get pages of their own that go back to the system when
 // freed, and the threads share two heaps: otherwise glibc raises its threshold for that
 // after the first large free and keeps a heap per busy thread, and the freed drawings of
@@ -83,10 +82,9 @@ void keepFreedPicturesReturned()
     mallopt(M_ARENA_MAX, 2);
 }
 
-} // namespace
-
-ProgramServices::ProgramServices(bool demo)
+ProgramServices::ProgramServices(bool demo, LibraryPreload *preload)
     : m_demo(demo)
+    , m_preload(preload)
     , m_settings(demo ? std::make_unique<QSettings>(u"Velloran"_s, DemoEnvironment::settingsApplication())
                       : std::make_unique<QSettings>(u"Velloran"_s, u"Velloran"_s))
     , m_listener(demo ? DemoEnvironment::socketName() : callbackSocketName())
@@ -117,8 +115,10 @@ bool ProgramServices::start()
     if (!m_demo) {
         QSettings old(u"com.tarnwick.cobbleden"_s);
         const bool oldExists = QFileInfo::exists(old.fileName());
-        Migration::run(*m_settings, oldExists ? &old : nullptr,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        // A snapshot read before the earlier support folder moved in was read from nowhere.
+        if (Migration::run(*m_settings, oldExists ? &old : nullptr,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)))
+            m_preload = nullptr;
     }
     fonts::registerBundledFonts();
     applyGlassChrome();
@@ -158,7 +158,9 @@ bool ProgramServices::start()
             };
             options.quit = [] { QCoreApplication::quit(); };
             return std::make_unique<NowPlaying>(controller, clock, QDBusConnection::sessionBus(), std::move(options));
-        }});
+        },
+        m_preload ? std::function<LibraryContents()>([this] { return m_preload->take(); })
+                  : std::function<LibraryContents()>()});
     keepCoverCacheTrimmed(m_model->library());
     return true;
 }

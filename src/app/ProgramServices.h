@@ -13,6 +13,7 @@ namespace velloran {
 
 class AuthorizationOpener;
 class DemoEnvironment;
+class LibraryPreload;
 class MainWindow;
 class TokenStore;
 
@@ -24,13 +25,18 @@ class TokenStore;
 std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock);
 // The window, showing the root view over the model.
 std::unique_ptr<MainWindow> makeMainWindow(AppModel &model);
+// Has glibc give large blocks pages of their own and the threads two heaps; the program's
+// entry asks for it before its first thread starts, the services again for whoever makes them.
+void keepFreedPicturesReturned();
 // After every refresh that succeeds, trims the artwork store's disk cache in the background
 // to the covers the library uses and what else fits its budget.
 void keepCoverCacheTrimmed(Library &library);
 
 class ProgramServices {
 public:
-    explicit ProgramServices(bool demo);
+    // `preload`, when given, is the library's snapshot being read since the program started;
+    // the model takes it unless the migration moves the support folder first.
+    explicit ProgramServices(bool demo, LibraryPreload *preload = nullptr);
     ~ProgramServices();
 
     ProgramServices(const ProgramServices &) = delete;
@@ -54,6 +60,7 @@ private:
     void received(const QUrl &url);
 
     bool m_demo;
+    LibraryPreload *m_preload;
     std::unique_ptr<QSettings> m_settings;
     QNetworkAccessManager m_network;
     std::unique_ptr<TokenStore> m_tokenStore;

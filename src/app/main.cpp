@@ -8,6 +8,9 @@
 #include "app/Migration.h"
 #include "app/ProgramServices.h"
 #include "appmodel/AppModel.h"
+#include "model/Library.h"
+#include "model/LibraryPreload.h"
+#include "model/SupportDirectory.h"
 #include "webplayer/PlaybackCheck.h"
 #include "webplayer/WebEngineSetup.h"
 
@@ -17,6 +20,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +86,12 @@ int main(int argc, char *argv[])
 
     if (line.demo)
         DemoEnvironment::prepareProcess();
+    // The library's snapshot is read meanwhile: the application object, the web engine's
+    // switches and the fonts take about as long as the read.
+    keepFreedPicturesReturned();
+    std::optional<LibraryPreload> library;
+    if (!line.checkPlayback)
+        library.emplace(supportLocation(Library::fileName()));
     allowRunningAsRoot();
     const WebEngineSetup webEngine = prepareWebEngine();
 
@@ -94,7 +104,7 @@ int main(int argc, char *argv[])
     if (line.checkPlayback)
         return runPlaybackCheck(webEngine);
 
-    ProgramServices services(line.demo);
+    ProgramServices services(line.demo, library ? &*library : nullptr);
     if (!services.claimInstance())
         return 0; // the running program came to the front
     if (!services.start()) {

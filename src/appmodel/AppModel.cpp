@@ -27,7 +27,8 @@ AppModel::AppModel(Services services, QObject *parent)
 
     m_engine = services.makeEngine(*m_auth, *m_api, m_clock);
     m_controller = std::make_unique<PlaybackController>(*m_engine, m_clock, services.settings);
-    m_library = std::make_unique<Library>(*m_api, m_clock);
+    m_library = services.storedLibrary ? std::make_unique<Library>(*m_api, m_clock, services.storedLibrary())
+                                       : std::make_unique<Library>(*m_api, m_clock);
     m_turntable = std::make_unique<Turntable>(*m_controller, m_clock, services.settings);
     if (services.makeNowPlaying)
         m_nowPlaying = services.makeNowPlaying(*m_controller, m_clock);

@@ -48,6 +48,9 @@ public:
         SpotifyConfig spotify;
         EngineFactory makeEngine;
         CompanionFactory makeNowPlaying;
+        // What the library starts from, when its snapshot was read ahead of the model (a
+        // LibraryPreload); otherwise the library reads the snapshot as it is made.
+        std::function<LibraryContents()> storedLibrary = {};
     };
 
     explicit AppModel(Services services, QObject *parent = nullptr);

@@ -38,10 +38,22 @@ int digits(QStringView text, qsizetype from, qsizetype count)
 } // namespace
 
 Library::Library(SpotifyAPI &api, Clock &clock, QObject *parent)
-    : QObject(parent), m_api(api), m_clock(clock)
+    : Library(api, clock, readContents(supportPath(fileName())), parent)
+{
+}
+
+Library::Library(SpotifyAPI &api, Clock &clock, LibraryContents stored, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_clock(clock)
+    , m_albums(std::move(stored.albums))
+    , m_playlists(std::move(stored.playlists))
+    , m_addedAt(std::move(stored.addedAt))
+    , m_entries(std::move(stored.entries))
+    , m_records(std::move(stored.records))
+    , m_saved(std::move(stored.saved))
 {
     removeLeftoverTemporaryFiles(supportDirectory(), fileName());
-    readSnapshot();
     connect(&m_api.rateLimit(), &RateLimit::waitUntilChanged, this, &Library::waitUntilChanged);
 }
 
@@ -87,39 +99,49 @@ std::optional<Instant> Library::parseAddedAt(const QString &text)
     return Instant{std::chrono::milliseconds{utc.toMSecsSinceEpoch() - qint64(offsetSeconds) * 1000}};
 }
 
-void Library::readSnapshot()
+LibraryContents Library::readContents(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readRegularFile(supportPath(fileName()), snapshotSizeLimit);
+    LibraryContents contents;
+    const std::optional<QByteArray> bytes = readRegularFile(path, snapshotSizeLimit);
     if (!bytes)
-        return;
+        return contents;
     LibrarySnapshot snapshot;
     try {
-        snapshot = LibrarySnapshot::fromJson(parseJson(*bytes));
+        snapshot = LibrarySnapshot::read(*bytes);
     } catch (const DecodeError &) {
         // An unreadable snapshot means an empty start; the next refresh replaces it.
-        return;
+        return contents;
     }
-    apply(std::move(snapshot.saved), std::move(snapshot.playlists));
-    m_records.reserve(snapshot.records.size());
+    contents.saved = std::move(snapshot.saved);
+    contents.playlists = std::move(snapshot.playlists);
+    std::tie(contents.albums, contents.addedAt) = albumsOf(contents.saved);
+    contents.entries = makeEntries(contents.albums, contents.playlists, contents.addedAt);
+    contents.records.reserve(snapshot.records.size());
     for (Record &record : snapshot.records) {
         const Item item = Item::of(record);
-        m_records.insert(item, std::move(record));
+        contents.records.insert(item, std::move(record));
     }
+    return contents;
 }
 
-void Library::apply(QList<SpotifySavedAlbum> saved, QList<SpotifyPlaylist> playlists)
+std::pair<QList<SpotifyAlbum>, Library::Dates> Library::albumsOf(const QList<SpotifySavedAlbum> &saved)
 {
-    m_saved = std::move(saved);
-
     QList<SpotifyAlbum> albums;
-    albums.reserve(m_saved.size());
+    albums.reserve(saved.size());
     Dates addedAt;
-    for (const SpotifySavedAlbum &entry : std::as_const(m_saved)) {
+    for (const SpotifySavedAlbum &entry : saved) {
         albums.append(entry.album);
         if (entry.addedAt)
             if (const std::optional<Instant> date = parseAddedAt(*entry.addedAt))
                 addedAt.insert(entry.album.id, *date);
     }
+    return {std::move(albums), std::move(addedAt)};
+}
+
+void Library::apply(QList<SpotifySavedAlbum> saved, QList<SpotifyPlaylist> playlists)
+{
+    m_saved = std::move(saved);
+    auto [albums, addedAt] = albumsOf(m_saved);
 
     // Every field is in place before the first notification, so that a scene reacting to
     // one of them reads entries that agree with all three.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "model/LibraryContents.h"
 #include "model/LibraryItem.h"
 #include "model/LibrarySnapshot.h"
 #include "model/LoadProgress.h"
@@ -37,6 +38,9 @@ public:
 
     // Reads the snapshot before returning; a missing or unreadable one gives an empty library.
     Library(SpotifyAPI &api, Clock &clock, QObject *parent = nullptr);
+    // Starts from what was read of the snapshot already (readContents, perhaps on another
+    // thread).
+    Library(SpotifyAPI &api, Clock &clock, LibraryContents stored, QObject *parent = nullptr);
     // A save still waiting for its delay is written now rather than lost.
     ~Library() override;
 
@@ -80,6 +84,9 @@ public:
     void scheduleSave();
 
     static QString fileName() { return QStringLiteral("library.json"); }
+    // What the snapshot at `path` holds, with what the library derives from it; nothing when
+    // the file is missing, unreadable or damaged. Safe on any thread.
+    static LibraryContents readContents(const QString &path);
     // A larger snapshot is not read. A library of 5,000 albums (each with its first page of
     // tracks), 1,000 playlists and 2,000 built records writes about 16 MB; the bound leaves
     // room for eight times that.
@@ -112,7 +119,8 @@ private:
     static QCoro::Task<QList<SpotifyPlaylist>> readPlaylists(SpotifyAPI api, Report report);
     Report reportInto(Tally Library::*tally);
     void publishProgress();
-    void readSnapshot();
+    // The albums of the saved ones, and their dates.
+    static std::pair<QList<SpotifyAlbum>, Dates> albumsOf(const QList<SpotifySavedAlbum> &saved);
     void apply(QList<SpotifySavedAlbum> saved, QList<SpotifyPlaylist> playlists);
     void setLoading(bool loading);
     void setError(std::optional<QString> error);

@@ -1,8 +1,17 @@
 #include "model/LibrarySnapshot.h"
 
 #include "core/Json.h"
+#include "model/SnapshotPieces.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +28,59 @@ QJsonArray jsonArray(const QList<T> &list)
     return array;
 }
 
+// One piece parsed and read into the list it belongs to; false when it does not parse as a
+// list of elements.
+bool readPiece(const SnapshotPiece &piece, LibrarySnapshot &into)
+{
+    QByteArray framed;
+    framed.reserve(piece.elements.size() + 2);
+    framed.append('[').append(piece.elements).append(']');
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(framed, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return false;
+    const QJsonArray elements = document.array();
+    // The top level's path, as fromJson reads the lists; a failed element is dropped unseen.
+    const QString path;
+    switch (piece.list) {
+    case SnapshotPiece::List::saved:
+        into.saved = JsonReader::readReadable<SpotifySavedAlbum>(elements, path, &SpotifySavedAlbum::fromJson);
+        break;
+    case SnapshotPiece::List::playlists:
+        into.playlists = JsonReader::readReadable<SpotifyPlaylist>(elements, path, &SpotifyPlaylist::fromJson);
+        break;
+    case SnapshotPiece::List::records:
+        into.records = JsonReader::readReadable<Record>(elements, path, &Record::fromJson);
+        break;
+    }
+    return true;
+}
+
+// The pieces read by this thread and helpers, each piece by whichever thread is free; nothing
+// when one of them does not parse.
+std::optional<std::vector<LibrarySnapshot>> readPieces(const QList<SnapshotPiece> &pieces)
+{
+    std::vector<LibrarySnapshot> read(pieces.size());
+    std::atomic<qsizetype> next = 0;
+    std::atomic<bool> failed = false;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < pieces.size() && !failed; i = next++)
+            if (!readPiece(pieces.at(i), read[i]))
+                failed = true;
+    };
+    const qsizetype helpers = std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()) - 1, 3,
+                                                  pieces.size() - 1});
+    std::vector<std::future<void>> helping;
+    for (qsizetype i = 0; i < helpers; ++i)
+        helping.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void> &helper : helping)
+        helper.get();
+    if (failed)
+        return std::nullopt;
+    return read;
+}
+
 } // namespace
 
 QJsonObject LibrarySnapshot::toJson() const
@@ -32,6 +94,35 @@ LibrarySnapshot LibrarySnapshot::fromJson(const QJsonValue &value)
     return {r.readableList<SpotifySavedAlbum>("saved"_L1, &SpotifySavedAlbum::fromJson),
             r.readableList<SpotifyPlaylist>("playlists"_L1, &SpotifyPlaylist::fromJson),
             r.readableList<Record>("records"_L1, &Record::fromJson)};
+}
+
+LibrarySnapshot LibrarySnapshot::read(const QByteArray &bytes, qsizetype pieceBytes)
+{
+    const std::optional<QList<SnapshotPiece>> pieces = cutSnapshot(bytes, pieceBytes);
+    std::optional<std::vector<LibrarySnapshot>> read;
+    if (pieces)
+        read = readPieces(*pieces);
+    // A file of another form, or one a piece of which does not parse, is parsed whole, so
+    // that it fails (or not) exactly as it always has.
+    if (!read)
+        return fromJson(parseJson(bytes));
+
+    LibrarySnapshot snapshot;
+    qsizetype saved = 0, playlists = 0, records = 0;
+    for (const LibrarySnapshot &piece : *read) {
+        saved += piece.saved.size();
+        playlists += piece.playlists.size();
+        records += piece.records.size();
+    }
+    snapshot.saved.reserve(saved);
+    snapshot.playlists.reserve(playlists);
+    snapshot.records.reserve(records);
+    for (LibrarySnapshot &piece : *read) {
+        snapshot.saved.append(std::move(piece.saved));
+        snapshot.playlists.append(std::move(piece.playlists));
+        snapshot.records.append(std::move(piece.records));
+    }
+    return snapshot;
 }
 
 } // namespace velloran

@@ -20,6 +20,14 @@ struct LibrarySnapshot {
     // Throws DecodeError unless all three lists are present. An album, a playlist or a record
     // that cannot be read is left out and the rest kept, as the catalogue's pages are read.
     static LibrarySnapshot fromJson(const QJsonValue &value);
+    // The library's file parsed and read: what fromJson(parseJson(bytes)) gives, or the same
+    // DecodeError, with the file parsed and read in pieces of about `pieceBytes` on more than
+    // one thread when it has the frame the library writes and the machine more than one core.
+    // Small enough that the threads share the work evenly, large enough that a piece costs far
+    // more than handing it over (and that Qt's parser, slower per byte on a larger document,
+    // keeps to its quick pace).
+    static constexpr qsizetype pieceBytes = 256 * 1024;
+    static LibrarySnapshot read(const QByteArray &bytes, qsizetype pieceBytes = LibrarySnapshot::pieceBytes);
 };
 
 } // namespace velloran

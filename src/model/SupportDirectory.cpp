@@ -9,12 +9,21 @@ using namespace Qt::StringLiterals;
 
 namespace velloran {
 
-QString supportDirectory()
+namespace {
+
+QString supportFolderLocation()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty())
         qFatal("The system reports no folder for application data.");
-    const QString path = data + u"/Velloran"_s;
+    return data + u"/Velloran"_s;
+}
+
+} // namespace
+
+QString supportDirectory()
+{
+    const QString path = supportFolderLocation();
     QDir().mkpath(path);
     // mkpath honours the umask; the folder holds the user's library, so it is made private
     // even when it already existed with wider rights.
@@ -25,6 +34,11 @@ QString supportDirectory()
 QString supportPath(const QString &name)
 {
     return supportDirectory() + u'/' + name;
+}
+
+QString supportLocation(const QString &name)
+{
+    return supportFolderLocation() + u'/' + name;
 }
 
 } // namespace velloran

@@ -13,4 +13,8 @@ QString supportDirectory();
 // A file or folder directly inside the support directory.
 QString supportPath(const QString &name);
 
+// Where `name` lies in the support directory, without making the folder: for a read before the
+// migration, which moves the earlier name's folder only where none is yet.
+QString supportLocation(const QString &name);
+
 } // namespace velloran

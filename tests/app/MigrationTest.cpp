@@ -39,7 +39,7 @@ TEST(Migration, CopiesMissingSettingsAndMovesTheFolderOnce)
     f.old->setValue(u"autoFlip"_s, true);
     f.makeFolder(u"Cobbleden"_s, u"library.json"_s);
 
-    Migration::run(*f.settings, f.old.get(), f.root);
+    EXPECT_TRUE(Migration::run(*f.settings, f.old.get(), f.root)) << "the support folder moved";
     EXPECT_TRUE(f.settings->value(Migration::doneKey).toBool());
     EXPECT_EQ(f.settings->value(u"clientID"_s).toString(), u"old-client"_s);
     EXPECT_TRUE(f.settings->value(u"autoFlip"_s).toBool());
@@ -51,7 +51,7 @@ TEST(Migration, CopiesMissingSettingsAndMovesTheFolderOnce)
     f.settings->remove(u"autoFlip"_s);
     f.makeFolder(u"Cobbleden"_s, u"history.json"_s);
     QDir(f.root).rename(u"Velloran"_s, u"Elsewhere"_s);
-    Migration::run(*f.settings, f.old.get(), f.root);
+    EXPECT_FALSE(Migration::run(*f.settings, f.old.get(), f.root));
     EXPECT_EQ(f.settings->value(u"clientID"_s).toString(), u"old-client"_s);
     EXPECT_FALSE(f.settings->contains(u"autoFlip"_s));
     EXPECT_TRUE(f.has(u"Cobbleden/history.json"_s));
@@ -66,7 +66,7 @@ TEST(Migration, KeepsWhatTheCurrentVersionHas)
     f.makeFolder(u"Cobbleden"_s, u"old.json"_s);
     f.makeFolder(u"Velloran"_s, u"new.json"_s);
 
-    Migration::run(*f.settings, f.old.get(), f.root);
+    EXPECT_FALSE(Migration::run(*f.settings, f.old.get(), f.root));
     EXPECT_EQ(f.settings->value(u"clientID"_s).toString(), u"mine"_s);
     EXPECT_FALSE(f.settings->contains(u"autoFlip"_s));
     EXPECT_TRUE(f.has(u"Cobbleden/old.json"_s)) << "both folders exist: neither is moved or merged";

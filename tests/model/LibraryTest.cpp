@@ -1,5 +1,6 @@
 #include "model/AtomicFile.h"
 #include "model/Library.h"
+#include "model/LibraryPreload.h"
 #include "model/OperationCancelled.h"
 #include "model/SupportDirectory.h"
 
@@ -11,7 +12,9 @@
 #include "Await.h"
 #include "TemporaryHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -364,6 +367,28 @@ TEST_F(LibraryTest, ASnapshotThatIsNotARegularFileGivesAnEmptyStartAndIsReplaced
         clock.advanceSeconds(0.5);
         EXPECT_EQ(makeLibrary()->albums().size(), 4);
     }
+}
+
+TEST_F(LibraryTest, ASnapshotReadAheadStartsTheLibraryAsItsOwnReadDoes)
+{
+    ASSERT_TRUE(savedLibraryWithARecord());
+    const auto own = makeLibrary();
+    LibraryPreload preload(supportLocation(Library::fileName()));
+    const Library ahead(*api, clock, preload.take());
+    EXPECT_EQ(ahead.albums(), own->albums());
+    EXPECT_EQ(ahead.playlists(), own->playlists());
+    EXPECT_EQ(ahead.addedAt(), own->addedAt());
+    EXPECT_EQ(ahead.entries(), own->entries());
+    EXPECT_EQ(ahead.entries().size(), 7);
+    EXPECT_TRUE(ahead.cachedRecord(LibraryItem::album(albumId(0))));
+
+    // Nothing to read: an empty start, without making the support folder on the way (the
+    // migration may yet move the earlier one into its place).
+    fileWriterPool().waitForDone();
+    ASSERT_TRUE(QDir(supportDirectory()).removeRecursively());
+    LibraryPreload missing(supportLocation(Library::fileName()));
+    EXPECT_TRUE(missing.take().entries.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(supportLocation(Library::fileName())).path()));
 }
 
 TEST_F(LibraryTest, APendingSaveIsWrittenWhenTheLibraryGoes)

@@ -91,7 +91,11 @@ void Rooms::showRoom(Navigation::Screen screen)
             m_room->deleteLater();
     }
     m_shown = screen;
+    if (m_room && m_turntableAfterPaint)
+        m_room->removeEventFilter(this);
     m_room = make(screen);
+    if (m_turntableAfterPaint)
+        m_room->installEventFilter(this);
     m_room->setGeometry(rect());
     m_room->lower();
     m_room->show();
@@ -120,9 +124,23 @@ void Rooms::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_services.navigation.setScreen(Navigation::Screen::shelf);
-    if (m_room)
+    if (m_room) {
         m_room->setFocus();
-    QMetaObject::invokeMethod(this, &Rooms::prepareTurntable, Qt::QueuedConnection);
+        m_turntableAfterPaint = true;
+        m_room->installEventFilter(this);
+    } else {
+        QMetaObject::invokeMethod(this, &Rooms::prepareTurntable, Qt::QueuedConnection);
+    }
+}
+
+bool Rooms::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_turntableAfterPaint && watched == m_room && event->type() == QEvent::Paint) {
+        m_turntableAfterPaint = false;
+        m_room->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &Rooms::prepareTurntable, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace velloran

@@ -58,6 +58,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showRoom(Navigation::Screen screen);
@@ -67,6 +68,9 @@ private:
 
     Services m_services;
     QPointer<QWidget> m_room;
+    // The table's drawings wait for the room's first frame (they would take the core it is
+    // drawn on, or the other one, which the first frame also uses).
+    bool m_turntableAfterPaint = false;
     // The turntable's room is kept while the rooms live: its drawings take long to make, and
     // everything it shows but the drawer is the deck's own state.
     QPointer<TurntableScreen> m_turntableScreen;
