@@ -29,6 +29,20 @@ qreal spritePixelRatio(qreal dpr, double scale)
     return std::max(dpr, std::ceil(dpr * scale * 4) / 4);
 }
 
+// Draws an image of the window's device pixels over it. Through the painter's own scale it
+// would be a scaled drawing, which Qt's raster engine hands in bands to its painting thread and
+// waits for; at one pixel to a pixel it copies the rows on this thread.
+void copyWindowPixels(QPainter &painter, const QImage &pixels)
+{
+    const qreal dpr = pixels.devicePixelRatio();
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr), true);
+    // The same pixels at a ratio of 1, read where they lie.
+    const QImage unscaled(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), pixels.format());
+    painter.drawImage(QPoint(0, 0), unscaled);
+    painter.restore();
+}
+
 } // namespace
 
 StageDrawings::StageDrawings(const StageFit &fit, Pile &pile, CoverArt &sleeveArt)
@@ -130,6 +144,51 @@ const StageDrawings::DiscShadows &StageDrawings::discShadows(RenderCache<NoKey, 
 
 void StageDrawings::paintBack(QPainter &painter, QSize window, qreal dpr, const std::optional<LaidSleeve> &sleeve)
 {
+    makeBack(window, dpr, sleeve);
+    copyWindowPixels(painter, m_back);
+    m_paintedStill = false;
+}
+
+bool StageDrawings::StillLook::alike(const StillLook &other) const
+{
+    return back == other.back && ratio == other.ratio && fit == other.fit
+        && DeckFramePainter::stillPartsAlike(deck, other.deck);
+}
+
+bool StageDrawings::paintStill(QPainter &painter, QSize window, qreal dpr, const std::optional<LaidSleeve> &sleeve,
+                               const DeckFrameState &state, qreal sprites)
+{
+    makeBack(window, dpr, sleeve);
+    // A back layer made anew at every frame (the pile moving) has nothing kept over it.
+    if (!m_backValid) {
+        m_still = {};
+        m_stillLook.reset();
+        m_lastLook.reset();
+        return false;
+    }
+    const StillLook look{state, m_back.cacheKey(), sprites, m_fit.transform()};
+    if (!m_stillLook || !m_stillLook->alike(look)) {
+        const bool settled = m_lastLook && m_lastLook->alike(look);
+        m_lastLook = look;
+        m_still = {};
+        m_stillLook.reset();
+        if (!settled)
+            return false;
+        m_still = m_back.copy();
+        QPainter p(&m_still);
+        velloran::prepare(p);
+        p.setTransform(m_fit.transform());
+        m_drawings.deck.live.paintStill(p, state, sprites);
+        p.end();
+        m_stillLook = look;
+    }
+    copyWindowPixels(painter, m_still);
+    m_paintedStill = true;
+    return true;
+}
+
+void StageDrawings::makeBack(QSize window, qreal dpr, const std::optional<LaidSleeve> &sleeve)
+{
     if (!m_backValid || m_back.size() != window * dpr || m_back.devicePixelRatio() != dpr) {
         m_laid.reset();
         const qreal sprites = spriteRatio(dpr);
@@ -174,7 +233,6 @@ void StageDrawings::paintBack(QPainter &painter, QSize window, qreal dpr, const 
     }
     // A back layer made again next frame (the pile moving) takes no sleeve.
     laySleeve(m_backValid ? sleeve : std::nullopt);
-    painter.drawImage(QPointF(0, 0), m_back);
 }
 
 StageDrawings::LaidSleeve StageDrawings::laidSleeve(const SleeveLook &look, qreal sprites)

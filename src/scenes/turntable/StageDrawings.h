@@ -90,6 +90,17 @@ public:
     // Draws the back layer of a window of `window` points, with the sleeve laid into it if
     // given (and the layer is settled).
     void paintBack(QPainter &painter, QSize window, qreal devicePixelRatio, const std::optional<LaidSleeve> &sleeve);
+    // Draws the back layer with the deck's parts that stand still in `state` (its vinyl without
+    // the label, its controls; `DeckFramePainter::paintStill`) over it, from one image of the
+    // window's pixels that holds both: a frame of the whole stage copies it once and draws only
+    // the label and the arm over it. That image is made by the second frame in a row whose
+    // still parts look alike, and kept while they do, so a frame whose controls move (a lamp
+    // fading, the knob turning) does not make one each time. False, drawing nothing, while there
+    // is none for `state`: the frame draws the layers one by one.
+    bool paintStill(QPainter &painter, QSize window, qreal devicePixelRatio, const std::optional<LaidSleeve> &sleeve,
+                    const DeckFrameState &state, qreal spriteRatio);
+    // Whether the last frame came from the image of the back layer with the deck's still parts.
+    bool paintedStill() const { return m_paintedStill; }
     // The sleeve lies in the back layer now.
     bool sleeveLaid() const { return m_laid.has_value(); }
     // What lays the sleeve in `look` at `spriteRatio`.
@@ -116,6 +127,8 @@ private:
     static const DiscShadows &discShadows(RenderCache<NoKey, DiscShadows> &cache, qreal dpr);
     // Takes over the parts that are done; true if there were any.
     bool takeDone();
+    // Makes the back layer again if it is not valid or not for this window, and lays the sleeve.
+    void makeBack(QSize window, qreal dpr, const std::optional<LaidSleeve> &sleeve);
     void laySleeve(const std::optional<LaidSleeve> &sleeve);
     // Sleeve points (its centre at the origin) to widget points.
     QTransform sleevePlacement(const SleeveLook &look) const;
@@ -146,6 +159,21 @@ private:
         QImage under;
     };
     std::optional<Laid> m_laid;
+
+    // The back layer with the deck's still parts, and what it shows.
+    struct StillLook {
+        DeckFrameState deck;
+        qint64 back = 0;
+        qreal ratio = 0;
+        QTransform fit;
+
+        bool alike(const StillLook &other) const;
+    };
+    QImage m_still;
+    std::optional<StillLook> m_stillLook;
+    // What the last frame that could have used it showed.
+    std::optional<StillLook> m_lastLook;
+    bool m_paintedStill = false;
 };
 
 } // namespace velloran

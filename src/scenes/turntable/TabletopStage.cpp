@@ -342,20 +342,35 @@ void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *expo
     std::optional<StageDrawings::LaidSleeve> laid;
     if (look && !discUnderSleeve && !m_sleeveTween.isRunning(t) && m_drawings.holdsDeck())
         laid = m_drawings.laidSleeve(*look, sprites);
-    m_drawings.paintBack(painter, size(), dpr, laid);
     if (!m_drawings.holdsDeck()) {
         // Until the deck's drawings arrive the table stands empty: what lies on it comes with them.
+        m_drawings.paintBack(painter, size(), dpr, laid);
         paintFocusRing(painter);
         return;
     }
+    const DeckFrameState state = liveState(t, pose);
+    // Nothing between the back layer and the deck (a disc on its way, the sleeve moving): the
+    // deck's still parts come with the back layer in one copy, and only the label and the arm
+    // are drawn over them.
+    const bool sleeveMoving = look && !laid;
+    const bool discMoving = !state.face && pose && pose->layer == 1;
+    if (!discUnderSleeve && !sleeveMoving && !discMoving
+        && m_drawings.paintStill(painter, size(), dpr, laid, state, sprites)) {
+        painter.save();
+        painter.setTransform(m_fit.transform());
+        m_drawings.deck().live.paintMoving(painter, state, sprites, exposed);
+        painter.restore();
+        paintFocusRing(painter);
+        return;
+    }
+    m_drawings.paintBack(painter, size(), dpr, laid);
 
     if (discUnderSleeve)
         paintDisc(painter, *pose, t, sprites);
     if (look && !m_drawings.sleeveLaid())
         m_drawings.drawSleeve(painter, *look, sprites);
 
-    const DeckFrameState state = liveState(t, pose);
-    if (!state.face && pose && pose->layer == 1)
+    if (discMoving)
         paintDisc(painter, *pose, t, sprites);
 
     painter.save();

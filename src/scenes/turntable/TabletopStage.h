@@ -66,6 +66,8 @@ public:
     void waitForDrawings(qreal devicePixelRatio);
     // The deck's drawings have arrived (until then the table stands empty).
     bool holdsDeckDrawings() const { return m_drawings.holdsDeck(); }
+    // The last frame copied the back layer with the deck's still parts from one image.
+    bool paintedStillLayer() const { return m_drawings.paintedStill(); }
     // The deck's drawings and the table the stage holds now.
     const DeckDrawings &deckDrawings() const { return m_drawings.deck(); }
     const OakTable &table() const { return m_drawings.table(); }

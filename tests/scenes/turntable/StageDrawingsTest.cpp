@@ -409,3 +409,52 @@ TEST_F(StageDrawingsTest, AResizeThatWantsNewDrawingsGoesOnWithTheOldUntilTheNew
     EXPECT_EQ(stage.table().woodRenderCount(), woods + 1);
     expectAlike(paint(stage, 1.0), expected);
 }
+
+// Once the deck's still parts (the vinyl, the controls) look alike from one frame to the next,
+// they are kept with the back layer in one image of the window's pixels and only the label and
+// the arm are drawn over it: the frames look as they do drawn layer by layer, for a whole frame
+// and for the areas a playing record repaints, on a stage at its own scale and one drawn smaller.
+TEST_F(StageDrawingsTest, TheStillPartsKeptInOneImageLookAsDrawnLayerByLayer)
+{
+    const struct {
+        QSize window;
+        qreal dpr;
+    } cases[] = {{{1600, 1000}, 2.0}, {{820, 560}, 1.0}, {{1280, 800}, 1.0}};
+    deck.play(record, 60'000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window.width());
+        TabletopStage stage(deck.turntable, deck.library, deck.clock);
+        stage.resize(c.window);
+        stage.show();
+        stage.waitForDrawings(c.dpr);
+        const auto frame = [&] {
+            deck.advance(1.0 / 60);
+            stage.advanceFrame();
+        };
+        for (int i = 0; i < 60; ++i)
+            frame();
+        const QImage layered = paint(stage, c.dpr);
+        EXPECT_FALSE(stage.paintedStillLayer());
+        const QImage kept = paint(stage, c.dpr);
+        ASSERT_TRUE(stage.paintedStillLayer());
+        EXPECT_TRUE(kept == layered);
+
+        // The record turns on and the arm with it: the areas a frame repaints, clipped, over the
+        // frame before give the whole frame (but for a few levels of rounding where the turned
+        // label crosses a clip's edge).
+        QImage shown = kept;
+        for (int i = 0; i < 3; ++i) {
+            frame();
+            {
+                QPainter painter(&shown);
+                const QRegion damage = stage.lastDamage();
+                painter.setClipRegion(damage);
+                stage.paintStage(painter, c.dpr, &damage);
+            }
+            ASSERT_TRUE(stage.paintedStillLayer());
+            const Difference d = differenceOf(shown, paint(stage, c.dpr));
+            EXPECT_EQ(d.percentile99, 0) << "frame " << i;
+            EXPECT_LE(d.most, 4) << "frame " << i;
+        }
+    }
+}
