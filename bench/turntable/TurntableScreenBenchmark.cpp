@@ -9,6 +9,7 @@
 #include "scenes/turntable/TurntableScreen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -26,6 +27,7 @@ static void StageFramePlaying(benchmark::State &state)
     deck.library.add(sampleRecord(QStringLiteral("tide"), QStringLiteral("Tidewater")));
     TurntableScreen screen(deck.turntable, deck.library, deck.clock);
     screen.resize(1600, 1000);
+    screen.stage().waitForDrawings(1.0);
     deck.play(record, 120'000);
 
     QImage target(1600, 1000, QImage::Format_ARGB32_Premultiplied);
@@ -89,9 +91,9 @@ QImage stageTarget(QSize size, qreal dpr)
 
 } // namespace
 
-// The first frame of a new screen: with every drawing still to make (table, mug, pile, cables,
-// deck, controls), as a screen shown at once; or once it has made them ahead on a worker
-// thread (`prepareDrawings`), as the rooms have it do while another room shows.
+// The first frame of a new screen: with nothing made ahead, as a screen shown at once (the
+// table alone, while the drawing thread makes the rest); or once its drawings were made ahead
+// on the drawing thread (`prepareDrawings`), as the rooms have it do while another room shows.
 static void StageFirstFrame(benchmark::State &state)
 {
     const qreal dpr = qreal(state.range(0));
@@ -100,21 +102,59 @@ static void StageFirstFrame(benchmark::State &state)
         state.PauseTiming();
         auto still = std::make_unique<StillScreen>();
         QImage target = stageTarget(still->screen.size(), dpr);
-        if (ahead) {
-            still->screen.stage().prepareDrawings(still->screen.size(), dpr);
-            still->screen.stage().waitForDrawings();
-        }
+        if (ahead)
+            still->screen.stage().waitForDrawings(dpr);
         state.ResumeTiming();
         QPainter painter(&target);
         still->screen.stage().paintStage(painter, dpr);
         painter.end();
         state.PauseTiming();
+        // What the first frame started on the drawing thread ends before the next screen.
+        still->screen.stage().waitForDrawings(dpr);
         still.reset();
         state.ResumeTiming();
     }
-    state.SetLabel(ahead ? "drawings made ahead" : "every drawing to make");
+    state.SetLabel(ahead ? "drawings made ahead" : "nothing made ahead");
 }
 BENCHMARK(StageFirstFrame)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// From the first frame of a new screen with nothing made ahead until every drawing is in and
+// shown: the parts arrive on the event loop as the drawing thread finishes them, each shown
+// by a frame of the whole stage. `deck` is the time until the deck's part is in.
+static void StageUntilEveryDrawingIsIn(benchmark::State &state)
+{
+    const qreal dpr = qreal(state.range(0));
+    double deckSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto still = std::make_unique<StillScreen>();
+        // Painted here at `dpr` only: shown, the widget's own repaints at its pixel ratio of 1
+        // would have drawings made for that ratio as well.
+        still->screen.hide();
+        QImage target = stageTarget(still->screen.size(), dpr);
+        TabletopStage &stage = still->screen.stage();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        still->paint(target, dpr);
+        bool deckIn = false;
+        while (stage.isPreparingDrawings()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!deckIn && stage.holdsDeckDrawings()) {
+                deckIn = true;
+                deckSeconds += clock.nsecsElapsed() / 1e9;
+                still->paint(target, dpr);
+            }
+        }
+        still->paint(target, dpr);
+        state.PauseTiming();
+        still.reset();
+        state.ResumeTiming();
+    }
+    state.counters["deck"] = benchmark::Counter(deckSeconds * 1e3 / double(state.iterations()));
+    state.SetLabel("deck in ms; time until every drawing is in");
+}
+BENCHMARK(StageUntilEveryDrawingIsIn)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A repaint of the whole stage with every drawing made, as while a disc travels between
 // sleeve and platter or the record flips.
@@ -123,6 +163,7 @@ static void StageWholeRepaint(benchmark::State &state)
     const qreal dpr = qreal(state.range(0));
     StillScreen still;
     QImage target = stageTarget(still.screen.size(), dpr);
+    still.screen.stage().waitForDrawings(dpr);
     still.settle();
     still.paint(target, dpr);
     for (auto _ : state)
@@ -137,6 +178,7 @@ static void StageResizeStep(benchmark::State &state)
     const qreal dpr = qreal(state.range(0));
     StillScreen still;
     QImage target = stageTarget(QSize(1640, 1000), dpr);
+    still.screen.stage().waitForDrawings(dpr);
     still.settle();
     int step = 0;
     for (int i = 0; i < 8; ++i) {
@@ -156,6 +198,7 @@ static void StageResizeAcrossARatioStep(benchmark::State &state)
 {
     const qreal dpr = qreal(state.range(0));
     StillScreen still;
+    still.screen.stage().waitForDrawings(dpr);
     still.settle();
     const QSize sizes[] = {QSize(1600, 1000), QSize(1800, 1125)};
     QImage targets[] = {stageTarget(sizes[0], dpr), stageTarget(sizes[1], dpr)};
@@ -175,6 +218,7 @@ static void StageTakeoverAfterResize(benchmark::State &state)
 {
     const qreal dpr = qreal(state.range(0));
     StillScreen still;
+    still.screen.stage().waitForDrawings(dpr);
     still.settle();
     const QSize sizes[] = {QSize(1600, 1000), QSize(1800, 1125)};
     QImage targets[] = {stageTarget(sizes[0], dpr), stageTarget(sizes[1], dpr)};
@@ -185,7 +229,7 @@ static void StageTakeoverAfterResize(benchmark::State &state)
         still.paint(targets[1 - i], dpr);
         still.screen.resize(sizes[i]);
         still.paint(targets[i], dpr);
-        still.screen.stage().waitForDrawings();
+        still.screen.stage().waitForDrawings(dpr);
         state.ResumeTiming();
         still.paint(targets[i], dpr);
     }

@@ -12,9 +12,9 @@ namespace velloran {
 
 // The deck's drawings with what stands beside it on the table: the body with its mat, the mug,
 // the cables, the sheen over a turning record and the live layer (the record on the platter,
-// the controls, the arm). Made from nothing they take a good part of a second at a pixel ratio
-// of 2, so a screen has them made on a worker thread before it first shows and takes them over
-// (a QPainter on a QImage may work on any thread; nothing here touches a widget or a pixmap).
+// the controls, the arm). Made from nothing they take a fifth of a second at a pixel ratio of 2,
+// so a screen has them made on a worker thread and takes them over when they are done (a
+// QPainter on a QImage may work on any thread; nothing here touches a widget or a pixmap).
 struct DeckDrawings {
     MugRenderer mug;
     CablesRenderer cables;

@@ -49,14 +49,18 @@ void DeckFramePainter::paintDisc(QPainter &painter, QPointF centre, double rotat
 {
     const DiscFaceRenderer::Images &images = m_face.images(face, labelArtwork, dpr);
     images.platter.draw(painter, centre);
+    paintLabel(painter, centre, rotation, images.label);
+}
 
+void DeckFramePainter::paintLabel(QPainter &painter, QPointF centre, double rotation, const QImage &label)
+{
     // The label's edge lies inside its image, so its frame needs no edge antialiasing.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.translate(centre);
     painter.rotate(rotation);
     const double half = DiscFaceRenderer::labelSize / 2;
-    painter.drawImage(QPointF(-half, -half), images.label);
+    painter.drawImage(QPointF(-half, -half), label);
     painter.restore();
 }
 
@@ -138,6 +142,34 @@ void DeckFramePainter::paintParts(QPainter &painter, const DeckFrameState &state
     if (state.face && shows(painter, exposed, discArea))
         paintDisc(painter, deck::platterCentre, state.rotation, *state.face, state.labelArtwork, dpr);
     paintControls(painter, state, dpr, exposed);
+    paintTonearm(painter, state, dpr, exposed);
+}
+
+void DeckFramePainter::paintStill(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
+{
+    if (state.face && shows(painter, exposed, discArea))
+        m_face.images(*state.face, state.labelArtwork, dpr).platter.draw(painter, deck::platterCentre);
+    paintControls(painter, state, dpr, exposed);
+}
+
+void DeckFramePainter::paintMoving(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
+{
+    if (state.face && shows(painter, exposed, labelArea))
+        paintLabel(painter, deck::platterCentre, state.rotation,
+                   m_face.images(*state.face, state.labelArtwork, dpr).label);
+    paintTonearm(painter, state, dpr, exposed);
+}
+
+bool DeckFramePainter::stillPartsAlike(const DeckFrameState &a, const DeckFrameState &b)
+{
+    // The cue lever stands among the controls and follows the arm's lift.
+    return a.face == b.face && a.labelArtwork.cacheKey() == b.labelArtwork.cacheKey() && a.lift == b.lift
+        && a.knobAngle == b.knobAngle && a.powerLamp == b.powerLamp && a.motor == b.motor && a.at45 == b.at45
+        && a.pitch == b.pitch && a.targetLight == b.targetLight && a.pressed == b.pressed;
+}
+
+void DeckFramePainter::paintTonearm(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
+{
     bool armShows = !exposed;
     if (exposed)
         for (const QRectF &area : m_tonearm.footprint(deck::tonearmPivot, state.arm, state.lift, dpr))

@@ -52,6 +52,17 @@ public:
     void paint(QPainter &painter, const DeckFrameState &state, qreal devicePixelRatio,
                const QRegion *exposed = nullptr);
 
+    // The same in two passes, for a frame that keeps what stands still in an image of its own:
+    // what stands still while a record plays (the vinyl on the platter without its label, the
+    // controls), then what moves (the turning label, the tonearm). Nothing of the first lies
+    // over the second, so the two passes paint what `paint` does.
+    void paintStill(QPainter &painter, const DeckFrameState &state, qreal devicePixelRatio,
+                    const QRegion *exposed = nullptr);
+    void paintMoving(QPainter &painter, const DeckFrameState &state, qreal devicePixelRatio,
+                     const QRegion *exposed = nullptr);
+    // Whether `paintStill` paints the same for both frames.
+    static bool stillPartsAlike(const DeckFrameState &a, const DeckFrameState &b);
+
     // The stage rectangles whose pixels can differ between two frames: the turned label, the
     // arm where it was and where it is, a control whose look changed. Empty when the two
     // frames look the same.
@@ -78,6 +89,8 @@ private:
     void paintParts(QPainter &painter, const DeckFrameState &state, qreal devicePixelRatio, const QRegion *exposed);
     void paintButton(QPainter &painter, const QRectF &frame, const DeckButtonStyle &style, bool pressed,
                      qreal devicePixelRatio, DeckButtonRenderer &renderer);
+    void paintLabel(QPainter &painter, QPointF centre, double rotation, const QImage &label);
+    void paintTonearm(QPainter &painter, const DeckFrameState &state, qreal devicePixelRatio, const QRegion *exposed);
 
     DiscFaceRenderer m_face;
     TonearmRenderer m_tonearm;

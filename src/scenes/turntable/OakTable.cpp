@@ -32,7 +32,7 @@ private:
     XorShift m_source;
 };
 
-void paintPlank(QPainter &p, int index, double left, double right)
+void paintPlank(QPainter &p, int index, double left, double right, bool grain)
 {
     Grain g(index);
     const double top = index * plankHeight - 40;
@@ -44,6 +44,19 @@ void paintPlank(QPainter &p, int index, double left, double right)
     base.setColorAt(0.5, mid);
     base.setColorAt(1.0, mid.darker(106));
     p.fillRect(plank, base);
+
+    const double span = right - left;
+    const auto seam = [&] {
+        // The seam to the next plank: a dark joint with a lit lip above it.
+        p.fillRect(QRectF(left, top + plankHeight - 1.8, span, 1.8), QColor(38, 20, 9, 170));
+        p.fillRect(QRectF(left, top, span, 0.9), QColor(232, 184, 130, 46));
+    };
+    if (!grain) {
+        // The grain's darker lines, as their average over the plank.
+        p.fillRect(plank, QColor(70, 40, 19, 40));
+        seam();
+        return;
+    }
 
     // Long grain lines drifting gently along the plank, a few darker rings of latewood, each
     // drawn a grid step at a time. Their points lie on a fixed grid, so the grain is the same
@@ -75,15 +88,12 @@ void paintPlank(QPainter &p, int index, double left, double right)
             p.drawEllipse(at, 7.0 * ring, 2.2 * ring);
         }
     }
-    // The seam to the next plank: a dark joint with a lit lip above it.
-    const double span = right - left;
-    p.fillRect(QRectF(left, top + plankHeight - 1.8, span, 1.8), QColor(38, 20, 9, 170));
-    p.fillRect(QRectF(left, top, span, 0.9), QColor(232, 184, 130, 46));
+    seam();
 }
 
 // The planks in the lamp's light over `area` (stage points), into an image of `pixels`,
-// `density` pixels to a point.
-QImage renderWood(const QRectF &area, QSize pixels, qreal density)
+// `density` pixels to a point; with `grain` false, only their tones and seams.
+QImage renderWood(const QRectF &area, QSize pixels, qreal density, bool grain = true)
 {
     QImage image(pixels, QImage::Format_RGB32);
     image.fill(QColor(60, 38, 22));
@@ -96,7 +106,7 @@ QImage renderWood(const QRectF &area, QSize pixels, qreal density)
     const int first = int(std::floor((area.top() + 40) / plankHeight));
     const int last = int(std::floor((area.bottom() + 40) / plankHeight));
     for (int plank = first; plank <= last; ++plank)
-        paintPlank(p, plank, area.left(), area.right());
+        paintPlank(p, plank, area.left(), area.right(), grain);
 
     // The lamp's warm pool over the deck and the pile, from the upper left.
     QRadialGradient lamp(QPointF(640, 420), 1100);
@@ -155,7 +165,7 @@ QImage OakTable::render(QSize windowSize, const QTransform &toWindow, qreal dpr)
 
 bool OakTable::holdsWoodFor(QSize windowSize, const QTransform &toWindow, qreal dpr) const
 {
-    if (m_wood.isNull())
+    if (m_wood.isNull() || m_woodPlain)
         return false;
     const qreal stretch = woodDensity(toWindow, dpr) / m_woodDensity;
     return stretch >= 0.75 && stretch <= 1.1 && m_woodArea.contains(shownStageArea(windowSize, toWindow));
@@ -185,34 +195,57 @@ const QImage &OakTable::image(QSize windowSize, const QTransform &toWindow, qrea
         m_woodDensity = woodDensity(toWindow, dpr);
         m_woodFit = toWindow;
         m_woodRatio = dpr;
-        m_wood = renderWood(m_woodArea, area.size(), m_woodDensity);
-        m_wood.setDevicePixelRatio(dpr);
-        ++m_woodRenders;
-        m_makeshift = false;
+        m_woodPlain = !drawWood;
+        if (m_woodPlain) {
+            // Until the wood is drawn elsewhere: its planks' tones and seams at a quarter of the
+            // pixels, which take a few milliseconds, not the most of a second of the grain.
+            const QSize coarse((area.size() + QSize(3, 3)) / 4);
+            m_wood = renderWood(m_woodArea, coarse, m_woodDensity * coarse.width() / area.width(), false);
+        } else {
+            m_wood = renderWood(m_woodArea, area.size(), m_woodDensity);
+            m_wood.setDevicePixelRatio(dpr);
+            ++m_woodRenders;
+        }
+        m_makeshift = m_woodPlain;
     } else {
         m_makeshift = !suits;
     }
 
+    const auto compose = [&](QPainter &p) {
+        if (toWindow == m_woodFit && dpr == m_woodRatio && !m_woodPlain) {
+            // Pixel for pixel.
+            p.drawImage(QPointF(m_woodPixels) / dpr, m_wood);
+        } else {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(coverWindow(toWindow.mapRect(m_woodArea), window), m_wood);
+        }
+        // Dusk gathers at the window's own edges, whatever part of the table they cut.
+        const double reach = std::max(window.width(), window.height()) * 0.75;
+        QRadialGradient edges(window.center(), reach);
+        edges.setColorAt(0.0, QColor(10, 5, 14, 0));
+        edges.setColorAt(0.7, QColor(10, 5, 14, 40));
+        edges.setColorAt(1.0, QColor(8, 4, 12, 150));
+        p.fillRect(window, edges);
+    };
     // Opaque, so the back layer made from it is copied to the screen rather than blended.
-    QImage image(windowSize * dpr, QImage::Format_RGB32);
-    image.setDevicePixelRatio(dpr);
-    QPainter p(&image);
-    if (toWindow == m_woodFit && dpr == m_woodRatio) {
-        // Pixel for pixel.
-        p.drawImage(QPointF(m_woodPixels) / dpr, m_wood);
+    QImage image;
+    if (m_woodPlain) {
+        // Nothing in the plain planks is finer than a few points: laid out at a quarter of the
+        // pixels and enlarged once, the window's image takes a third of the time.
+        const QSize pixels = windowSize * dpr;
+        QImage coarse((pixels + QSize(3, 3)) / 4, QImage::Format_RGB32);
+        QPainter p(&coarse);
+        p.scale(double(coarse.width()) / windowSize.width(), double(coarse.height()) / windowSize.height());
+        compose(p);
+        p.end();
+        image = coarse.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(coverWindow(toWindow.mapRect(m_woodArea), window), m_wood);
+        image = QImage(windowSize * dpr, QImage::Format_RGB32);
+        image.setDevicePixelRatio(dpr);
+        QPainter p(&image);
+        compose(p);
     }
-
-    // Dusk gathers at the window's own edges, whatever part of the table they cut.
-    const double reach = std::max(window.width(), window.height()) * 0.75;
-    QRadialGradient edges(window.center(), reach);
-    edges.setColorAt(0.0, QColor(10, 5, 14, 0));
-    edges.setColorAt(0.7, QColor(10, 5, 14, 40));
-    edges.setColorAt(1.0, QColor(8, 4, 12, 150));
-    p.fillRect(window, edges);
-    p.end();
+    image.setDevicePixelRatio(dpr);
 
     m_image = image;
     m_size = windowSize;

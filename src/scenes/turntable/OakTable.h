@@ -16,10 +16,13 @@ public:
 
     // With `drawWood` false, the wood held is placed even where it is too coarse or too small
     // for the window (enlarged to cover it), for the frames until wood drawn elsewhere arrives;
-    // wood is drawn only if there is none yet.
+    // with no wood yet, plain planks stand in for it (their tones and seams without the grain,
+    // at a quarter of the pixels: a few milliseconds where the wood takes most of a second).
     const QImage &image(QSize windowSize, const QTransform &toWindow, qreal devicePixelRatio, bool drawWood = true);
     // Whether the wood held suits that window, so that its image is made without drawing wood.
     bool holdsWoodFor(QSize windowSize, const QTransform &toWindow, qreal devicePixelRatio) const;
+    // Whether it holds wood with its grain (not the plain planks standing in for it).
+    bool hasWood() const { return !m_wood.isNull() && !m_woodPlain; }
     // How often a window's image was made, and how often the wood under it was drawn.
     int renderCount() const { return m_renders; }
     int woodRenderCount() const { return m_woodRenders; }
@@ -33,6 +36,8 @@ private:
     qreal m_woodDensity = 0;
     QTransform m_woodFit;
     qreal m_woodRatio = 0;
+    // The wood held is plain planks standing in for it.
+    bool m_woodPlain = false;
     int m_woodRenders = 0;
     QImage m_image;
     QSize m_size;

@@ -29,6 +29,20 @@ qreal spritePixelRatio(qreal dpr, double scale)
     return std::max(dpr, std::ceil(dpr * scale * 4) / 4);
 }
 
+// Draws an image of the window's device pixels over it. Through the painter's own scale it
+// would be a scaled drawing, which Qt's raster engine hands in bands to its painting thread and
+// waits for; at one pixel to a pixel it copies the rows on this thread.
+void copyWindowPixels(QPainter &painter, const QImage &pixels)
+{
+    const qreal dpr = pixels.devicePixelRatio();
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr), true);
+    // The same pixels at a ratio of 1, read where they lie.
+    const QImage unscaled(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), pixels.format());
+    painter.drawImage(QPoint(0, 0), unscaled);
+    painter.restore();
+}
+
 } // namespace
 
 StageDrawings::StageDrawings(const StageFit &fit, Pile &pile, CoverArt &sleeveArt)
@@ -36,73 +50,91 @@ StageDrawings::StageDrawings(const StageFit &fit, Pile &pile, CoverArt &sleeveAr
     , m_pile(pile)
     , m_sleeveArt(sleeveArt)
 {
+    const auto take = [this] {
+        if (takeDone())
+            Q_EMIT arrived();
+    };
+    connect(&m_deckDone, &QFutureWatcherBase::finished, this, take);
+    connect(&m_tableDone, &QFutureWatcherBase::finished, this, take);
 }
 
-StageDrawings::~StageDrawings() = default;
+StageDrawings::~StageDrawings()
+{
+    // A part already begun runs to its end on copies of its own; those not begun do nothing.
+    m_gone->store(true);
+}
 
 void StageDrawings::prepare(QSize windowSize, qreal dpr, const QList<DeckFrameState> &frames)
 {
-    if (m_preparing.isValid() || windowSize.isEmpty())
+    if (isPreparing() || windowSize.isEmpty())
         return;
     const StageFit fit = StageFit::fit(windowSize);
     const qreal sprites = spritePixelRatio(dpr, fit.scale);
-    // The worker starts from a copy of what is drawn already (images are shared, not copied)
-    // and touches nothing of the stage.
-    auto make = [drawings = m_drawings, windowSize, fit, dpr, sprites, frames]() mutable {
-        drawings.table.image(windowSize, fit.transform(), dpr);
-        drawings.deck.prepare(frames, sprites);
-        discShadows(drawings, sprites);
-        drawings.pileEdges = Pile::renderEdges(sprites);
-        drawings.spriteRatio = sprites;
-        return drawings;
-    };
-    m_preparing = QtConcurrent::run(&drawingThread(), std::move(make));
+    // Each part starts from a copy of what is held (images are shared, not copied) and touches
+    // nothing of the stage. The drawing thread takes them in turn: the deck first, since it is
+    // done in a fraction of the wood's time and without it the table stands empty.
+    DeckPart deck{m_drawings.deck, m_drawings.discShadows, {}, sprites};
+    m_deckMaking = QtConcurrent::run(&drawingThread(), [part = std::move(deck), frames, gone = m_gone]() mutable {
+        if (gone->load())
+            return DeckPart{};
+        part.deck.prepare(frames, part.ratio);
+        discShadows(part.discShadows, part.ratio);
+        part.pileEdges = Pile::renderEdges(part.ratio);
+        return std::move(part);
+    });
+    m_tableMaking = QtConcurrent::run(&drawingThread(), [table = m_drawings.table, windowSize, fit, dpr, gone = m_gone]() mutable {
+        if (!gone->load())
+            table.image(windowSize, fit.transform(), dpr);
+        return std::move(table);
+    });
+    m_deckDone.setFuture(m_deckMaking);
+    m_tableDone.setFuture(m_tableMaking);
 }
 
-bool StageDrawings::takePrepared(bool wait)
+bool StageDrawings::takeDone()
 {
-    if (!m_preparing.isValid() || (!wait && !m_preparing.isFinished()))
-        return false;
-    m_drawings = m_preparing.takeResult();
-    m_preparing = {};
-    if (m_drawings.pileEdges)
-        m_pile.takeEdges(*std::exchange(m_drawings.pileEdges, std::nullopt), m_drawings.spriteRatio);
-    if (!m_drawnRatio)
-        return false;
-    // Shown already, with makeshift drawings since the window changed size: the whole stage
-    // is drawn again with these.
-    m_drawnRatio = m_drawings.spriteRatio;
-    invalidateBack();
-    return true;
+    bool took = false;
+    if (m_deckMaking.isValid() && m_deckMaking.isFinished()) {
+        DeckPart part = m_deckMaking.takeResult();
+        m_deckMaking = {};
+        m_drawings.deck = std::move(part.deck);
+        m_drawings.discShadows = std::move(part.discShadows);
+        m_pile.takeEdges(std::move(part.pileEdges), part.ratio);
+        m_deckRatio = part.ratio;
+        took = true;
+    }
+    // The wood comes after the deck on the drawing thread, so it is never taken before it.
+    if (!m_deckMaking.isValid() && m_tableMaking.isValid() && m_tableMaking.isFinished()) {
+        m_drawings.table = m_tableMaking.takeResult();
+        m_tableMaking = {};
+        took = true;
+    }
+    if (took)
+        invalidateBack();
+    return took;
 }
 
-void StageDrawings::drawnAt(qreal spriteRatio, qreal dpr)
+void StageDrawings::waitForPrepared()
 {
-    m_drawnRatio = spriteRatio;
-    m_drawnForRatio = dpr;
+    m_deckMaking.waitForFinished();
+    m_tableMaking.waitForFinished();
+    takeDone();
+}
+
+bool StageDrawings::suit(QSize window, qreal dpr) const
+{
+    const StageFit fit = StageFit::fit(window);
+    return m_deckRatio == spritePixelRatio(dpr, fit.scale) && m_drawings.table.holdsWoodFor(window, fit.transform(), dpr);
 }
 
 qreal StageDrawings::spriteRatio(qreal dpr) const
 {
-    if (m_preparing.isValid() && m_drawnRatio)
-        return *m_drawnRatio;
-    return spritePixelRatio(dpr, m_fit.scale);
+    return m_deckRatio.value_or(spritePixelRatio(dpr, m_fit.scale));
 }
 
-std::optional<qreal> StageDrawings::remakeFor(QSize window) const
+const StageDrawings::DiscShadows &StageDrawings::discShadows(RenderCache<NoKey, DiscShadows> &cache, qreal dpr)
 {
-    if (!m_drawnRatio || m_preparing.isValid() || window.isEmpty())
-        return std::nullopt;
-    const qreal dpr = m_drawnForRatio;
-    if (spritePixelRatio(dpr, m_fit.scale) == *m_drawnRatio
-        && m_drawings.table.holdsWoodFor(window, m_fit.transform(), dpr))
-        return std::nullopt;
-    return dpr;
-}
-
-const StageDrawings::DiscShadows &StageDrawings::discShadows(Drawings &drawings, qreal dpr)
-{
-    return drawings.discShadows.get(NoKey{}, dpr, [&] {
+    return cache.get(NoKey{}, dpr, [&] {
         QPainterPath disc;
         disc.addEllipse(QPointF(0, 0), deck::discRadius, deck::discRadius);
         return DiscShadows{softShadow(disc, nearShadowRadius, Qt::black, {}, dpr),
@@ -112,11 +144,57 @@ const StageDrawings::DiscShadows &StageDrawings::discShadows(Drawings &drawings,
 
 void StageDrawings::paintBack(QPainter &painter, QSize window, qreal dpr, const std::optional<LaidSleeve> &sleeve)
 {
+    makeBack(window, dpr, sleeve);
+    copyWindowPixels(painter, m_back);
+    m_paintedStill = false;
+}
+
+bool StageDrawings::StillLook::alike(const StillLook &other) const
+{
+    return back == other.back && ratio == other.ratio && fit == other.fit
+        && DeckFramePainter::stillPartsAlike(deck, other.deck);
+}
+
+bool StageDrawings::paintStill(QPainter &painter, QSize window, qreal dpr, const std::optional<LaidSleeve> &sleeve,
+                               const DeckFrameState &state, qreal sprites)
+{
+    makeBack(window, dpr, sleeve);
+    // A back layer made anew at every frame (the pile moving) has nothing kept over it.
+    if (!m_backValid) {
+        m_still = {};
+        m_stillLook.reset();
+        m_lastLook.reset();
+        return false;
+    }
+    const StillLook look{state, m_back.cacheKey(), sprites, m_fit.transform()};
+    if (!m_stillLook || !m_stillLook->alike(look)) {
+        const bool settled = m_lastLook && m_lastLook->alike(look);
+        m_lastLook = look;
+        m_still = {};
+        m_stillLook.reset();
+        if (!settled)
+            return false;
+        m_still = m_back.copy();
+        QPainter p(&m_still);
+        velloran::prepare(p);
+        p.setTransform(m_fit.transform());
+        m_drawings.deck.live.paintStill(p, state, sprites);
+        p.end();
+        m_stillLook = look;
+    }
+    copyWindowPixels(painter, m_still);
+    m_paintedStill = true;
+    return true;
+}
+
+void StageDrawings::makeBack(QSize window, qreal dpr, const std::optional<LaidSleeve> &sleeve)
+{
     if (!m_backValid || m_back.size() != window * dpr || m_back.devicePixelRatio() != dpr) {
         m_laid.reset();
         const qreal sprites = spriteRatio(dpr);
-        m_back = m_drawings.table.image(window, m_fit.transform(), dpr, !m_preparing.isValid()).copy();
-        m_back.setDevicePixelRatio(dpr);
+        // The wood is only ever drawn on the drawing thread: until it arrives, what is held
+        // stands in for it.
+        m_back = m_drawings.table.image(window, m_fit.transform(), dpr, false);
         const auto paintObjects = [&](QPainter &p) {
             DeckDrawings &deck = m_drawings.deck;
             deck.mug.sprite(sprites).draw(p, {330, 190});
@@ -124,10 +202,11 @@ void StageDrawings::paintBack(QPainter &painter, QSize window, qreal dpr, const 
             deck.cables.sprite(deckCables(), sprites).draw(p);
             deck.body.sprite(sprites).draw(p);
         };
-        QPainter p(&m_back);
-        velloran::prepare(p);
         const bool settledPile = !m_pile.isMoving();
-        if (m_fit.scale < 1 && settledPile) {
+        if (!holdsDeck()) {
+            // The table alone until the deck and what stands beside it arrive: the table's own
+            // image, shared, not copied.
+        } else if (m_fit.scale < 1 && settledPile) {
             // Fine textures (the mat's ribs, the grain of the plinth) shimmer when sampled
             // down in one go; on a small stage they are laid out at full size and filtered down.
             // The layout covers the whole window, past the stage's edges, as the table does:
@@ -142,8 +221,11 @@ void StageDrawings::paintBack(QPainter &painter, QSize window, qreal dpr, const 
             }
             QImage small = full.scaled(window * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             small.setDevicePixelRatio(dpr);
+            QPainter p(&m_back);
             p.drawImage(QPointF(0, 0), small);
         } else {
+            QPainter p(&m_back);
+            velloran::prepare(p);
             p.setTransform(m_fit.transform());
             paintObjects(p);
         }
@@ -151,7 +233,6 @@ void StageDrawings::paintBack(QPainter &painter, QSize window, qreal dpr, const 
     }
     // A back layer made again next frame (the pile moving) takes no sleeve.
     laySleeve(m_backValid ? sleeve : std::nullopt);
-    painter.drawImage(QPointF(0, 0), m_back);
 }
 
 StageDrawings::LaidSleeve StageDrawings::laidSleeve(const SleeveLook &look, qreal sprites)

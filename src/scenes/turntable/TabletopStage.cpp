@@ -80,6 +80,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
         wake();
     });
     connect(&m_sleeveArt, &CoverArt::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_drawings, &StageDrawings::arrived, this, &TabletopStage::drawingsArrived);
     connect(m_gestures, &StageGestures::tapped, this, &TabletopStage::tapped);
     connect(m_keys, &StageKeys::ringChanged, this, &TabletopStage::refreshFocusRing);
 
@@ -95,29 +96,36 @@ TabletopStage::~TabletopStage() = default;
 
 void TabletopStage::prepareDrawings(QSize windowSize, qreal dpr)
 {
-    if (m_drawings.isPreparing() || windowSize.isEmpty())
+    if (m_drawings.isPreparing() || windowSize.isEmpty() || m_drawings.suit(windowSize, dpr))
         return;
     const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
     m_drawings.prepare(windowSize, dpr, DeckDrawings::likelyFrames(liveState(m_frames.now(), pose)));
-    // The frame loop takes them over when they are done.
+}
+
+void TabletopStage::waitForDrawings(qreal dpr)
+{
+    // Taking drawings over may show that the window has moved on meanwhile: then those for
+    // its size now are made as well.
+    for (;;) {
+        prepareDrawings(size(), dpr);
+        if (!m_drawings.isPreparing())
+            break;
+        m_drawings.waitForPrepared();
+    }
+    update();
+}
+
+void TabletopStage::drawingsArrived()
+{
+    // Made for a window that may have moved on meanwhile.
+    followSize();
+    update();
     wake();
-}
-
-void TabletopStage::waitForDrawings()
-{
-    takePreparedDrawings(true);
-}
-
-void TabletopStage::takePreparedDrawings(bool wait)
-{
-    // Drawings that replace shown ones may be for a window that has moved on meanwhile.
-    if (m_drawings.takePrepared(wait))
-        followSize();
 }
 
 void TabletopStage::followSize()
 {
-    if (const std::optional<qreal> dpr = m_drawings.remakeFor(size()))
+    if (const std::optional<qreal> dpr = m_drawings.drawnRatio())
         prepareDrawings(size(), *dpr);
 }
 
@@ -150,12 +158,11 @@ bool TabletopStage::animationsRunning(double t) const
 {
     return m_sleeveTween.isRunning(t) || m_powerLamp.isRunning(t) || m_targetLight.isRunning(t)
         || m_targetGlow.isRunning(t) || m_knob.isMoving() || m_pile.isMoving() || m_flipStart.has_value()
-        || m_turntable.discMove().has_value() || m_drawings.isPreparing();
+        || m_turntable.discMove().has_value();
 }
 
 void TabletopStage::advanceFrame()
 {
-    takePreparedDrawings(false);
     const auto [t, dt] = m_frames.next();
     ++m_frameCount;
 
@@ -167,7 +174,10 @@ void TabletopStage::advanceFrame()
     const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
     const DeckFrameState live = liveState(t, pose);
     const bool whole = pileMoving || !m_drawings.backValid() || m_turntable.discMove() || m_flipStart || m_sleeveTween.isRunning(t);
-    if (whole || m_shownWhole || !m_shown) {
+    if (!m_drawings.holdsDeck()) {
+        // The table alone shows until the deck's drawings arrive, and nothing on it moves.
+        m_lastDamage = QRegion();
+    } else if (whole || m_shownWhole || !m_shown) {
         m_lastDamage = QRegion(rect());
     } else {
         // Only what changed on the deck: mostly the turning label and the arm.
@@ -185,7 +195,7 @@ void TabletopStage::advanceFrame()
     if (!m_lastDamage.isEmpty())
         update(m_lastDamage);
     m_shown = live;
-    m_shownWhole = whole;
+    m_shownWhole = whole || !m_drawings.holdsDeck();
 
     if (!m_motion.isMoving() && !m_turntable.flipping() && !m_turntable.discMove() && !animationsRunning(t)
         && !m_stillCheckPosted) {
@@ -331,10 +341,12 @@ void TabletopStage::holdArm(DeckFrameState &state) const
 
 void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *exposed)
 {
-    takePreparedDrawings(!m_drawings.hasDrawn());
+    // A frame never waits for the drawing thread: it has what the window lacks made there and
+    // shows what the stage holds meanwhile; each part is taken over as it arrives.
+    m_drawings.drawnAt(dpr);
+    prepareDrawings(size(), dpr);
     const double t = m_frames.now();
     const qreal sprites = m_drawings.spriteRatio(dpr);
-    m_drawings.drawnAt(sprites, dpr);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
@@ -342,8 +354,29 @@ void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *expo
     const bool discUnderSleeve = pose && pose->layer == 0;
     const std::optional<SleeveLook> look = sleeveLook(t);
     std::optional<StageDrawings::LaidSleeve> laid;
-    if (look && !discUnderSleeve && !m_sleeveTween.isRunning(t))
+    if (look && !discUnderSleeve && !m_sleeveTween.isRunning(t) && m_drawings.holdsDeck())
         laid = m_drawings.laidSleeve(*look, sprites);
+    if (!m_drawings.holdsDeck()) {
+        // Until the deck's drawings arrive the table stands empty: what lies on it comes with them.
+        m_drawings.paintBack(painter, size(), dpr, laid);
+        paintFocusRing(painter);
+        return;
+    }
+    const DeckFrameState state = liveState(t, pose);
+    // Nothing between the back layer and the deck (a disc on its way, the sleeve moving): the
+    // deck's still parts come with the back layer in one copy, and only the label and the arm
+    // are drawn over them.
+    const bool sleeveMoving = look && !laid;
+    const bool discMoving = !state.face && pose && pose->layer == 1;
+    if (!discUnderSleeve && !sleeveMoving && !discMoving
+        && m_drawings.paintStill(painter, size(), dpr, laid, state, sprites)) {
+        painter.save();
+        painter.setTransform(m_fit.transform());
+        m_drawings.deck().live.paintMoving(painter, state, sprites, exposed);
+        painter.restore();
+        paintFocusRing(painter);
+        return;
+    }
     m_drawings.paintBack(painter, size(), dpr, laid);
 
     if (discUnderSleeve)
@@ -351,8 +384,7 @@ void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *expo
     if (look && !m_drawings.sleeveLaid())
         m_drawings.drawSleeve(painter, *look, sprites);
 
-    const DeckFrameState state = liveState(t, pose);
-    if (!state.face && pose && pose->layer == 1)
+    if (discMoving)
         paintDisc(painter, *pose, t, sprites);
 
     painter.save();

@@ -54,15 +54,20 @@ public:
     // Draws the whole stage as it is now, in widget points; with `exposed`, only what lies
     // in that part of the widget.
     void paintStage(QPainter &painter, qreal devicePixelRatio, const QRegion *exposed = nullptr);
-    // Makes the stage's drawings for a window of `windowSize` at `devicePixelRatio` on the
-    // drawing thread, from what is drawn already; the next frame takes them over. Before anything is
-    // drawn, a frame that comes before they are done waits for them rather than make them a
-    // second time; later (a resize), frames go on with the drawings they have until then.
+    // Has the stage's drawings for a window of `windowSize` at `devicePixelRatio` made on the
+    // drawing thread, from what is drawn already, unless those held suit it or some are being
+    // made. A frame never waits for them: until they arrive it shows what the stage holds (at
+    // first the table's plain planks alone), and each part that arrives is shown at once.
     void prepareDrawings(QSize windowSize, qreal devicePixelRatio);
-    // Drawings are being made on a worker thread.
+    // Drawings are being made on the drawing thread.
     bool isPreparingDrawings() const { return m_drawings.isPreparing(); }
-    // Waits for drawings being made ahead and takes them over.
-    void waitForDrawings();
+    // Makes every drawing the stage lacks for its window at `devicePixelRatio` and waits for
+    // them: for a picture that must be complete.
+    void waitForDrawings(qreal devicePixelRatio);
+    // The deck's drawings have arrived (until then the table stands empty).
+    bool holdsDeckDrawings() const { return m_drawings.holdsDeck(); }
+    // The last frame copied the back layer with the deck's still parts from one image.
+    bool paintedStillLayer() const { return m_drawings.paintedStill(); }
     // The deck's drawings and the table the stage holds now.
     const DeckDrawings &deckDrawings() const { return m_drawings.deck(); }
     const OakTable &table() const { return m_drawings.table(); }
@@ -104,8 +109,9 @@ private:
     bool animationsRunning(double t) const;
     void followFlipping(bool flipping);
     void followRecord();
-    void takePreparedDrawings(bool wait);
-    // Has the drawings a resized window wants made on a worker thread, if those held do not suit it.
+    // Shows a part of the drawings made ahead.
+    void drawingsArrived();
+    // Has the drawings a resized window wants made on the drawing thread, if those held do not suit it.
     void followSize();
     // Asks to repaint where the focus ring was and is, if it moved.
     void refreshFocusRing();

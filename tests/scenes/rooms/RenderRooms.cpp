@@ -49,8 +49,11 @@ void settleRoom(RoomsFixture &f)
         shelf->settle();
     if (auto *crate = qobject_cast<CratesView *>(f.rooms->room()))
         crate->settle();
-    if (auto *screen = qobject_cast<TurntableScreen *>(f.rooms->room()))
+    if (auto *screen = qobject_cast<TurntableScreen *>(f.rooms->room())) {
         screen->settleDrawer();
+        // Every drawing of the table in, not what its frames show while they are made.
+        screen->stage().waitForDrawings(screen->devicePixelRatioF());
+    }
 }
 
 int renderAll(const QString &folder)

@@ -188,6 +188,7 @@ struct PlayingStage {
         deck.library.add(record);
         stage.resize(1280, 800);
         stage.show();
+        stage.waitForDrawings(1.0);
         deck.play(record, 120'000);
         for (int i = 0; i < 180; ++i)
             frame();

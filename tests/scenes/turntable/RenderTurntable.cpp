@@ -87,6 +87,35 @@ int renderAll(const QString &folder)
     ArtworkStore::setShared(&store);
 
     QTextStream out(stdout);
+    // Pictures at a pixel ratio other than 1 (QT_SCALE_FACTOR) are named with it.
+    const qreal dpr = qApp->devicePixelRatio();
+    const auto fileName = [&](const QString &name, QSize size) {
+        const QString ratio = dpr == 1 ? QString() : u"@%1x"_s.arg(dpr);
+        return u"%1/turntable-%2-%3x%4%5.png"_s.arg(folder, name).arg(size.width()).arg(size.height()).arg(ratio);
+    };
+    const auto save = [&](QWidget &widget, const QString &path) {
+        if (!widget.grab().save(path)) {
+            std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        out << path << '\n';
+        out.flush();
+        return true;
+    };
+    // The first frame of a screen shown before any of its drawings were made: what it shows
+    // while the drawing thread makes them.
+    const auto renderFirstFrame = [&](QSize size) {
+        DeckHarness deck;
+        const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
+        deck.library.add(record);
+        deck.play(record);
+        TurntableScreen screen(deck.turntable, deck.library, deck.clock, nullptr, &store);
+        screen.resize(size);
+        screen.show();
+        const bool saved = save(screen, fileName(u"first-frame"_s, size));
+        screen.stage().waitForDrawings(screen.devicePixelRatioF());
+        return saved && save(screen, fileName(u"first-frame-complete"_s, size));
+    };
     const auto render = [&](const QString &name, QSize size, auto &&prepare, int frames = 480) {
         DeckHarness deck;
         QList<Record> records;
@@ -112,14 +141,10 @@ int renderAll(const QString &folder)
         screen.settleDrawer();
         screen.sleeveBack().rebuildNow();
         waitForArtwork(400);
-        const QString path = u"%1/turntable-%2-%3x%4.png"_s.arg(folder, name).arg(size.width()).arg(size.height());
-        if (!screen.grab().save(path)) {
-            std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
-            return false;
-        }
-        out << path << '\n';
-        out.flush();
-        return true;
+        // Complete pictures: every drawing in, not what a first frame shows while they are made.
+        screen.stage().waitForDrawings(screen.devicePixelRatioF());
+        const QString path = fileName(name, size);
+        return save(screen, path);
     };
 
     const auto emptyWithChooser = [](DeckHarness &, TurntableScreen &screen, const QList<Record> &) {
@@ -179,6 +204,10 @@ int renderAll(const QString &folder)
         screen.stage().keys().setShowsRing(true);
         screen.stage().keys().moveArm(20);
     };
+    for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
+        if (!renderFirstFrame(size))
+            return 1;
+    }
     for (const QSize size : {QSize(1600, 1000), QSize(700, 760)}) {
         if (!render(u"keys-fader"_s, size, keysOnFader) || !render(u"keys-arm"_s, size, keysOnArm, 120))
             return 1;

@@ -489,6 +489,8 @@ TEST_F(ScreenTest, NothingRepaintsWhileTheDeckIsAtRest)
     deck.advance(3);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    // Every drawing in: each that arrives is shown by a repaint.
+    screen.stage().waitForDrawings(screen.devicePixelRatioF());
     // Let the first frames snap the deck and come to rest.
     for (int i = 0; i < 200 && !screen.stage().isStill(); ++i) {
         deck.advance(1.0 / 60);
@@ -542,6 +544,7 @@ TEST_F(ScreenTest, TheTableRunsOnPastTheStageToTheWindowsEdges)
         TabletopStage stage(deck.turntable, deck.library, deck.clock);
         stage.resize(c.window);
         stage.show();
+        stage.waitForDrawings(1.0);
         QImage image(c.window, QImage::Format_ARGB32_Premultiplied);
         {
             QPainter painter(&image);

@@ -1,21 +1,28 @@
-// The stage's drawings made ahead on a worker thread, the face shared by a travelling and a
-// seated disc, the table's wood placed again while a window is resized, and the drawings a
-// resized window wants made on the worker while the old ones stand in.
+// The stage's drawings made ahead on the drawing thread and brought in as they are done while
+// the frames go on, the face shared by a travelling and a seated disc, the table's wood placed
+// again while a window is resized, and the drawings a resized window wants made on the drawing
+// thread while the old ones stand in.
 
+#include "Await.h"
 #include "ScreenFixture.h"
 
 #include "paint/DrawingThread.h"
 #include "paint/FontRegistration.h"
+#include "scenes/deck/DeckGeometry.h"
 #include "scenes/turntable/OakTable.h"
 #include "scenes/turntable/StageFit.h"
 #include "scenes/turntable/TabletopStage.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QSemaphore>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace velloran;
@@ -93,45 +100,191 @@ void expectAlike(const QImage &a, const QImage &b)
 
 } // namespace
 
-TEST_F(StageDrawingsTest, DrawingsMadeAheadAreTakenOverAndLookTheSame)
+TEST_F(StageDrawingsTest, DrawingsMadeAheadAreTakenOverAndNoFrameMakesThemAgain)
 {
     deck.play(record);
     for (const qreal dpr : {1.0, 2.0}) {
         SCOPED_TRACE(dpr);
-        TabletopStage ahead(deck.turntable, deck.library, deck.clock);
-        TabletopStage plain(deck.turntable, deck.library, deck.clock);
-        for (TabletopStage *stage : {&ahead, &plain}) {
-            stage->resize(820, 560);
-            stage->show();
-        }
-        ahead.prepareDrawings(ahead.size(), dpr);
-        ahead.waitForDrawings();
-        const DeckDrawings &made = ahead.deckDrawings();
-        EXPECT_EQ(made.body.renderCount(), 1);
-        EXPECT_EQ(made.live.discFace().renderCount(), 1);
+        TabletopStage stage(deck.turntable, deck.library, deck.clock);
+        stage.resize(820, 560);
+        stage.show();
+        stage.prepareDrawings(stage.size(), dpr);
+        stage.waitForDrawings(dpr);
+        EXPECT_EQ(stage.deckDrawings().body.renderCount(), 1);
+        EXPECT_EQ(stage.deckDrawings().live.discFace().renderCount(), 1);
+        EXPECT_EQ(stage.table().woodRenderCount(), 1);
 
-        expectAlike(paint(ahead, dpr), paint(plain, dpr));
-        // The frame made nothing the worker had made already.
-        EXPECT_EQ(ahead.pile().edgesRenderCount(), 0);
-        EXPECT_EQ(ahead.deckDrawings().body.renderCount(), 1);
-        EXPECT_EQ(ahead.deckDrawings().mug.renderCount(), 1);
-        EXPECT_EQ(ahead.deckDrawings().live.discFace().renderCount(), 1);
+        paint(stage, dpr);
+        EXPECT_FALSE(stage.isPreparingDrawings());
+        EXPECT_EQ(stage.pile().edgesRenderCount(), 0);
+        EXPECT_EQ(stage.deckDrawings().body.renderCount(), 1);
+        EXPECT_EQ(stage.deckDrawings().mug.renderCount(), 1);
+        EXPECT_EQ(stage.deckDrawings().live.discFace().renderCount(), 1);
+        EXPECT_EQ(stage.table().woodRenderCount(), 1);
     }
 }
 
-TEST_F(StageDrawingsTest, AFrameBeforeTheDrawingsAreDoneWaitsForThemAndAResizeMeanwhileStillFits)
+namespace {
+
+// Holds the drawing thread from now until released (or for twenty seconds, so that a frame
+// that waited for it fails the test rather than hang it).
+struct HeldDrawingThread {
+    HeldDrawingThread()
+    {
+        drawingThread().start([gate = gate, started = started] {
+            started->release();
+            gate->tryAcquire(1, 20'000);
+        });
+        started->acquire();
+    }
+    ~HeldDrawingThread() { release(); }
+    void release()
+    {
+        if (!released)
+            gate->release();
+        released = true;
+    }
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> started = std::make_shared<QSemaphore>();
+    bool released = false;
+};
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// A screen shown before its drawings were made does not wait for them: its first frame shows
+// the table's plain planks alone, and each part the drawing thread makes (the deck with what
+// stands by it, then the wood) is repainted as it arrives, ending where a stage that waited for
+// every drawing starts.
+TEST_F(StageDrawingsTest, AFirstFrameShowsThePlainTableAtOnceAndEachPartAsItArrives)
+{
+    // The deck at rest, so that the frames the stage runs meanwhile move nothing.
+    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    stage.resize(820, 560);
+    stage.show();
+    // The widget's own pixel ratio, at which its repaints draw it as the drawings arrive.
+    const qreal dpr = stage.devicePixelRatioF();
+    PaintCounter counter;
+    stage.installEventFilter(&counter);
+
+    HeldDrawingThread held;
+    const QImage first = paint(stage, dpr);
+    EXPECT_TRUE(stage.isPreparingDrawings());
+    EXPECT_FALSE(stage.holdsDeckDrawings());
+    EXPECT_EQ(stage.deckDrawings().body.renderCount(), 0);
+    EXPECT_EQ(stage.table().woodRenderCount(), 0);
+    OakTable plain;
+    const QImage planks = plain.image(stage.size(), stage.fit().transform(), dpr, false);
+    EXPECT_TRUE(first.convertToFormat(QImage::Format_RGB32) == planks.convertToFormat(QImage::Format_RGB32));
+
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return stage.holdsDeckDrawings(); }));
+    const QImage withDeck = paint(stage, dpr);
+    // The deck's body stands on the table now.
+    const QRect platter = QRectF(stage.fit().toWindow(deck::platterCentre) * dpr, QSizeF(1, 1)).toAlignedRect();
+    EXPECT_NE(withDeck.pixel(platter.topLeft()), first.pixel(platter.topLeft()));
+    EXPECT_EQ(stage.deckDrawings().body.renderCount(), 1);
+    // And the stage asked to be repainted.
+    EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }));
+
+    ASSERT_TRUE(waitUntil([&] { return !stage.isPreparingDrawings(); }));
+    EXPECT_EQ(stage.table().woodRenderCount(), 1);
+    TabletopStage waited(deck.turntable, deck.library, deck.clock);
+    waited.resize(820, 560);
+    waited.show();
+    waited.waitForDrawings(dpr);
+    expectAlike(paint(stage, dpr), paint(waited, dpr));
+}
+
+// While the drawings are being made the stage is as usable as after: its controls answer the
+// pointer and the keys, and assistive technology reads them.
+TEST_F(StageDrawingsTest, TheDeckAnswersThePointerAndTheKeysWhileItsDrawingsAreMade)
+{
+    HeldDrawingThread held;
+    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    stage.resize(1000, 640);
+    stage.show();
+    stage.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stage));
+    paint(stage, 1.0);
+    ASSERT_TRUE(stage.isPreparingDrawings());
+    ASSERT_FALSE(stage.holdsDeckDrawings());
+
+    const bool power = deck.turntable.power();
+    stage.setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(stage.keys().focused(), TabletopStage::Control::power);
+    QTest::keyClick(&stage, Qt::Key_Return);
+    EXPECT_NE(deck.turntable.power(), power);
+
+    const bool at45 = deck.turntable.at45();
+    QTest::mouseClick(&stage, Qt::LeftButton, {}, stage.fit().toWindow(deck::button45Frame.center()).toPoint());
+    EXPECT_NE(deck.turntable.at45(), at45);
+
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&stage);
+    ASSERT_TRUE(access);
+    EXPECT_GE(access->childCount(), 8);
+    EXPECT_TRUE(stage.isPreparingDrawings());
+}
+
+// A window resized before the first drawings are in: they are taken over when they arrive and
+// placed in the window as it is, and those for its new size are made after them.
+TEST_F(StageDrawingsTest, AResizeBeforeTheDrawingsArriveEndsWithThoseOfTheNewSize)
 {
     TabletopStage stage(deck.turntable, deck.library, deck.clock);
     stage.resize(820, 560);
     stage.show();
-    stage.prepareDrawings(QSize(1000, 700), 1.0);
-    // Made for another size: the frame takes them over and places the table's wood for its own.
-    stage.resize(900, 600);
-    TabletopStage plain(deck.turntable, deck.library, deck.clock);
-    plain.resize(900, 600);
-    plain.show();
-    expectSameTable(paint(stage, 1.0), paint(plain, 1.0));
-    EXPECT_EQ(stage.deckDrawings().body.renderCount(), 1);
+    const QSize larger(2100, 1300); // a scale of 1.3: the deck's drawings wanted at 1.5
+    {
+        HeldDrawingThread held;
+        paint(stage, 1.0);
+        stage.resize(larger);
+        paint(stage, 1.0);
+        EXPECT_EQ(stage.table().woodRenderCount(), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !stage.isPreparingDrawings(); }));
+    // Made for each size in turn.
+    EXPECT_EQ(stage.deckDrawings().body.renderCount(), 2);
+    EXPECT_EQ(stage.table().woodRenderCount(), 2);
+
+    TabletopStage fresh(deck.turntable, deck.library, deck.clock);
+    fresh.resize(larger);
+    fresh.show();
+    fresh.waitForDrawings(1.0);
+    expectAlike(paint(stage, 1.0), paint(fresh, 1.0));
+}
+
+// A stage that goes while its drawings are being made (a part under way, or none begun) leaves
+// the drawing thread to finish on copies of its own; nothing arrives for it afterwards.
+TEST_F(StageDrawingsTest, AStageGoneWhileItsDrawingsAreMadeLeavesNothingBehind)
+{
+    for (const bool begun : {true, false}) {
+        SCOPED_TRACE(begun);
+        auto held = begun ? nullptr : std::make_unique<HeldDrawingThread>();
+        {
+            TabletopStage stage(deck.turntable, deck.library, deck.clock);
+            stage.resize(820, 560);
+            stage.show();
+            paint(stage, 2.0);
+            ASSERT_TRUE(stage.isPreparingDrawings());
+            if (begun)
+                QThread::msleep(20);
+        }
+        held.reset();
+        drawingThread().waitForDone();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(StageDrawingsTest, ATravellingDiscAndTheSeatedOneShareTheirFace)
@@ -139,6 +292,7 @@ TEST_F(StageDrawingsTest, ATravellingDiscAndTheSeatedOneShareTheirFace)
     TabletopStage stage(deck.turntable, deck.library, deck.clock);
     stage.resize(820, 560);
     stage.show();
+    stage.waitForDrawings(1.0);
     deck.turntable.load(record, false);
     // The disc's way out of the sleeve and onto the platter, a frame painted at every step.
     for (int frame = 0; frame < 150; ++frame) {
@@ -184,6 +338,7 @@ TEST_F(StageDrawingsTest, TheSleeveLaidIntoTheBackLayerLeavesNoTraceWhenItMoves)
     TabletopStage stage(deck.turntable, deck.library, deck.clock);
     stage.resize(820, 560);
     stage.show();
+    stage.waitForDrawings(dpr);
     const auto run = [&](double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 30) {
             deck.advance(1.0 / 30);
@@ -196,6 +351,7 @@ TEST_F(StageDrawingsTest, TheSleeveLaidIntoTheBackLayerLeavesNoTraceWhenItMoves)
         TabletopStage fresh(deck.turntable, deck.library, deck.clock);
         fresh.resize(820, 560);
         fresh.show();
+        fresh.waitForDrawings(dpr);
         const QRectF window = stage.fit().toWindow(stageArea) & QRectF(stage.rect());
         const QRect area = QRectF(window.topLeft() * dpr, window.size() * dpr).toAlignedRect();
         EXPECT_TRUE(paint(stage, dpr).copy(area) == paint(fresh, dpr).copy(area));
@@ -226,13 +382,13 @@ TEST_F(StageDrawingsTest, AResizeThatWantsNewDrawingsGoesOnWithTheOldUntilTheNew
     TabletopStage stage(deck.turntable, deck.library, deck.clock);
     stage.resize(1600, 1000);
     stage.show();
+    stage.waitForDrawings(1.0);
     paint(stage, 1.0);
     const int bodies = stage.deckDrawings().body.renderCount();
     const int woods = stage.table().woodRenderCount();
 
     // The drawing thread held, so that the frame after the resize surely comes first.
-    QSemaphore held;
-    drawingThread().start([&] { held.acquire(); });
+    HeldDrawingThread held;
     const QSize larger(2100, 1300); // a scale of 1.3: sprites wanted at 1.5, wood too coarse
     stage.resize(larger);
     ASSERT_TRUE(stage.isPreparingDrawings());
@@ -243,12 +399,62 @@ TEST_F(StageDrawingsTest, AResizeThatWantsNewDrawingsGoesOnWithTheOldUntilTheNew
     TabletopStage fresh(deck.turntable, deck.library, deck.clock);
     fresh.resize(larger);
     fresh.show();
+    fresh.waitForDrawings(1.0);
     const QImage expected = paint(fresh, 1.0);
     expectSameTable(makeshift, expected);
 
     held.release();
-    stage.waitForDrawings();
+    stage.waitForDrawings(1.0);
     EXPECT_FALSE(stage.isPreparingDrawings());
     EXPECT_EQ(stage.table().woodRenderCount(), woods + 1);
     expectAlike(paint(stage, 1.0), expected);
+}
+
+// Once the deck's still parts (the vinyl, the controls) look alike from one frame to the next,
+// they are kept with the back layer in one image of the window's pixels and only the label and
+// the arm are drawn over it: the frames look as they do drawn layer by layer, for a whole frame
+// and for the areas a playing record repaints, on a stage at its own scale and one drawn smaller.
+TEST_F(StageDrawingsTest, TheStillPartsKeptInOneImageLookAsDrawnLayerByLayer)
+{
+    const struct {
+        QSize window;
+        qreal dpr;
+    } cases[] = {{{1600, 1000}, 2.0}, {{820, 560}, 1.0}, {{1280, 800}, 1.0}};
+    deck.play(record, 60'000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window.width());
+        TabletopStage stage(deck.turntable, deck.library, deck.clock);
+        stage.resize(c.window);
+        stage.show();
+        stage.waitForDrawings(c.dpr);
+        const auto frame = [&] {
+            deck.advance(1.0 / 60);
+            stage.advanceFrame();
+        };
+        for (int i = 0; i < 60; ++i)
+            frame();
+        const QImage layered = paint(stage, c.dpr);
+        EXPECT_FALSE(stage.paintedStillLayer());
+        const QImage kept = paint(stage, c.dpr);
+        ASSERT_TRUE(stage.paintedStillLayer());
+        EXPECT_TRUE(kept == layered);
+
+        // The record turns on and the arm with it: the areas a frame repaints, clipped, over the
+        // frame before give the whole frame (but for a few levels of rounding where the turned
+        // label crosses a clip's edge).
+        QImage shown = kept;
+        for (int i = 0; i < 3; ++i) {
+            frame();
+            {
+                QPainter painter(&shown);
+                const QRegion damage = stage.lastDamage();
+                painter.setClipRegion(damage);
+                stage.paintStage(painter, c.dpr, &damage);
+            }
+            ASSERT_TRUE(stage.paintedStillLayer());
+            const Difference d = differenceOf(shown, paint(stage, c.dpr));
+            EXPECT_EQ(d.percentile99, 0) << "frame " << i;
+            EXPECT_LE(d.most, 4) << "frame " << i;
+        }
+    }
 }
