@@ -30,7 +30,10 @@ void paintInShortBands(QPainter &painter, const QRectF &bounds, const std::funct
     }
     const QRect rows = toDevice.mapRect(bounds).toAlignedRect();
     const QTransform fromDevice = toDevice.inverted();
-    const int first = int(std::floor(double(rows.top()) / bandRows)) * bandRows;
+    // The grid starts where the painter's own coordinates do (a widget's top-left, not its
+    // window's), so a widget painted to its window and to an image of its own is cut alike.
+    const int origin = qRound(toDevice.map(painter.transform().inverted().map(QPointF(0, 0))).y());
+    const int first = origin + int(std::floor(double(rows.top() - origin) / bandRows)) * bandRows;
     for (int top = first; top <= rows.bottom(); top += bandRows) {
         const QRectF shown = fromDevice.mapRect(QRectF(rows.left(), top, rows.width(), bandRows));
         painter.save();

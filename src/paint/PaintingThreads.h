@@ -21,7 +21,7 @@ void limitPaintingThreads();
 // whose transform must be a scale and a translation at most (otherwise `draw` runs once, as it
 // is). `draw` runs once per band with the painter clipped to it and its state otherwise as
 // given, and is told the band in the painter's coordinates. The bands lie on a fixed grid of
-// device rows.
+// device rows, counted from where the painter's own coordinates begin.
 void paintInShortBands(QPainter &painter, const QRectF &bounds, const std::function<void(const QRectF &band)> &draw);
 
 } // namespace velloran

@@ -4,6 +4,7 @@
 #include "scenes/deck/DeckGeometry.h"
 
 #include <cmath>
+#include <functional>
 
 namespace velloran {
 
@@ -29,6 +30,26 @@ constexpr QRectF labelArea = deck::centredFrame(deck::platterCentre, {DiscFaceRe
 bool shows(const QPainter &painter, const QRegion *exposed, const QRectF &area)
 {
     return !exposed || exposed->intersects(painter.transform().mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+// A frame while a record plays repaints the label and now and then the arm: turned and scaled
+// images a hundred or more rows tall, which the raster engine would hand to its threads and wait
+// for. In short bands each stays on this thread. Every paint goes in the same bands, so a part
+// repainted under a clip comes out as it did in the whole frame. `paint` is given the part of
+// `exposed` (in the coordinates the painter started in) that its band shows.
+void paintBanded(QPainter &painter, const QRegion *exposed, const std::function<void(const QRegion *shown)> &paint)
+{
+    const QTransform toWindow = painter.transform();
+    const QRectF window = exposed ? QRectF(exposed->boundingRect())
+        : painter.hasClipping()   ? toWindow.mapRect(painter.clipBoundingRect())
+                                  : QRectF(0, 0, painter.device()->width(), painter.device()->height());
+    paintInShortBands(painter, toWindow.inverted().mapRect(window), [&](const QRectF &band) {
+        QRegion shown(toWindow.mapRect(band).toAlignedRect());
+        if (exposed)
+            shown &= *exposed;
+        if (!shown.isEmpty())
+            paint(&shown);
+    });
 }
 
 } // namespace
@@ -120,44 +141,32 @@ void DeckFramePainter::paintControls(QPainter &painter, const DeckFrameState &st
 
 void DeckFramePainter::paint(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
 {
-    // A frame while a record plays repaints the label and now and then the arm: turned and
-    // scaled images a hundred or more rows tall, which the raster engine would hand to its
-    // threads and wait for. In short bands each stays on this thread. Every paint goes in the
-    // same bands, so a part repainted under a clip comes out as it did in the whole frame.
-    const QTransform toWindow = painter.transform();
-    const QRectF window = exposed ? QRectF(exposed->boundingRect())
-        : painter.hasClipping()   ? toWindow.mapRect(painter.clipBoundingRect())
-                                  : QRectF(0, 0, painter.device()->width(), painter.device()->height());
-    paintInShortBands(painter, toWindow.inverted().mapRect(window), [&](const QRectF &band) {
-        QRegion shown(toWindow.mapRect(band).toAlignedRect());
-        if (exposed)
-            shown &= *exposed;
-        if (!shown.isEmpty())
-            paintParts(painter, state, dpr, &shown);
+    paintBanded(painter, exposed, [&](const QRegion *shown) {
+        if (state.face && shows(painter, shown, discArea))
+            paintDisc(painter, deck::platterCentre, state.rotation, *state.face, state.labelArtwork, dpr);
+        paintControls(painter, state, dpr, shown);
+        paintTonearm(painter, state, dpr, shown);
     });
-}
-
-void DeckFramePainter::paintParts(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
-{
-    if (state.face && shows(painter, exposed, discArea))
-        paintDisc(painter, deck::platterCentre, state.rotation, *state.face, state.labelArtwork, dpr);
-    paintControls(painter, state, dpr, exposed);
-    paintTonearm(painter, state, dpr, exposed);
 }
 
 void DeckFramePainter::paintStill(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
 {
-    if (state.face && shows(painter, exposed, discArea))
-        m_face.images(*state.face, state.labelArtwork, dpr).platter.draw(painter, deck::platterCentre);
-    paintControls(painter, state, dpr, exposed);
+    // In the same bands as a whole frame, so the kept parts match those drawn layer by layer.
+    paintBanded(painter, exposed, [&](const QRegion *shown) {
+        if (state.face && shows(painter, shown, discArea))
+            m_face.images(*state.face, state.labelArtwork, dpr).platter.draw(painter, deck::platterCentre);
+        paintControls(painter, state, dpr, shown);
+    });
 }
 
 void DeckFramePainter::paintMoving(QPainter &painter, const DeckFrameState &state, qreal dpr, const QRegion *exposed)
 {
-    if (state.face && shows(painter, exposed, labelArea))
-        paintLabel(painter, deck::platterCentre, state.rotation,
-                   m_face.images(*state.face, state.labelArtwork, dpr).label);
-    paintTonearm(painter, state, dpr, exposed);
+    paintBanded(painter, exposed, [&](const QRegion *shown) {
+        if (state.face && shows(painter, shown, labelArea))
+            paintLabel(painter, deck::platterCentre, state.rotation,
+                       m_face.images(*state.face, state.labelArtwork, dpr).label);
+        paintTonearm(painter, state, dpr, shown);
+    });
 }
 
 bool DeckFramePainter::stillPartsAlike(const DeckFrameState &a, const DeckFrameState &b)

@@ -86,7 +86,6 @@ public:
     static DeckButtonStyle speedStyle(bool at45, bool is45);
 
 private:
-    void paintParts(QPainter &painter, const DeckFrameState &state, qreal devicePixelRatio, const QRegion *exposed);
     void paintButton(QPainter &painter, const QRectF &frame, const DeckButtonStyle &style, bool pressed,
                      qreal devicePixelRatio, DeckButtonRenderer &renderer);
     void paintLabel(QPainter &painter, QPointF centre, double rotation, const QImage &label);
