@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace velloran::crate {
@@ -28,7 +29,10 @@ void CrateFramePainter::paint(QPainter &painter, const CrateFrame &frame, qreal 
     painter.save();
     painter.setClipRect(exposed, Qt::IntersectClip);
     paintCards(painter, frame, dpr, exposed);
-    painter.drawImage(frame.geometry.frontBoard().topLeft(), frontImage(frame, dpr));
+    // At whole device pixels: copied as it is, with no resampling (and on this thread: the
+    // raster engine hands smooth drawings of many rows to its pooled threads).
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(onDevicePixels(frame.geometry.frontBoard().topLeft(), dpr), frontImage(frame, dpr));
     painter.restore();
 }
 
@@ -40,7 +44,11 @@ void CrateFramePainter::drawRoom(QPainter &painter, const CrateGeometry &geometr
         m_roomRatio = dpr;
     }
     const QRect pixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect() & m_room.rect();
+    // Whole device pixels: a plain copy.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr), m_room, pixels);
+    painter.restore();
 }
 
 // The images kept.
@@ -70,15 +78,23 @@ const CrateFramePainter::CardImage &CrateFramePainter::cardImage(const CrateItem
     return m_cards[id];
 }
 
+QPointF CrateFramePainter::onDevicePixels(QPointF at, qreal dpr)
+{
+    return QPointF(std::floor(at.x() * dpr), std::floor(at.y() * dpr)) / dpr;
+}
+
 const QImage &CrateFramePainter::frontImage(const CrateFrame &frame, qreal dpr)
 {
     const QRectF board = frame.geometry.frontBoard();
-    const QString key = u"%1|%2|%3x%4@%5"_s.arg(frame.section, frame.counter.value_or(QString()))
+    const QPointF offset = board.topLeft() - onDevicePixels(board.topLeft(), dpr);
+    const QString key = u"%1|%2|%3x%4+%5+%6@%7"_s.arg(frame.section, frame.counter.value_or(QString()))
                             .arg(board.width())
                             .arg(board.height())
+                            .arg(offset.x())
+                            .arg(offset.y())
                             .arg(dpr);
     if (key != m_frontKey || m_front.isNull()) {
-        m_front = paintFrontBoard(board.size(), frame.section, frame.counter, dpr);
+        m_front = paintFrontBoard(board.size(), frame.section, frame.counter, dpr, offset);
         m_frontKey = key;
     }
     return m_front;
@@ -97,11 +113,12 @@ QRegion CrateFramePainter::frontBoardCover(const CrateFrame &frame, qreal dpr)
     const QRectF at = frame.geometry.frontBoard();
     if (m_frontCoverKey == board.cacheKey() && m_frontCoverAt == at)
         return m_frontCover;
+    const QPointF offset = at.topLeft() - onDevicePixels(at.topLeft(), dpr);
     const double gapY = at.height() * 0.52;
     QRegion cover;
     for (const QRectF &plank : {QRectF(0, 0, at.width(), gapY - 1.5), QRectF(0, gapY + 1.5, at.width(), at.height() - gapY - 1.5)}) {
         const QRectF inner = plank.adjusted(1, 1, -1, -1);
-        if (opaqueWithin(board, inner))
+        if (opaqueWithin(board, inner.translated(offset)))
             cover += pointsInside(inner.translated(at.topLeft()));
     }
     m_frontCover = cover;

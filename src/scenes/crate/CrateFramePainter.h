@@ -62,6 +62,9 @@ private:
     void paintCards(QPainter &painter, const CrateFrame &frame, qreal dpr, const QRectF &exposed);
     void paintFocusRing(QPainter &painter, const PlacedCard &card);
     const CardImage &cardImage(const CrateItem &item, double size, qreal dpr);
+    // The device pixel a point lies in, in points.
+    static QPointF onDevicePixels(QPointF at, qreal dpr);
+    // The front board, drawn for its place in the device pixel it starts in.
     const QImage &frontImage(const CrateFrame &frame, qreal dpr);
     const QList<Sprite> &dividerShadow(double size, qreal dpr);
     // What the front board hides of the cards, in whole points.
