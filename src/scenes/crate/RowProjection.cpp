@@ -137,7 +137,8 @@ inline void layBody(const Projection &p, QRgb *out, const QRgb *from, qint64 u, 
         const QRgb c = from[(u + 2 * step) >> 16];
         const QRgb d = from[(u + 3 * step) >> 16];
         u += 4 * step;
-        if (!shaded && coverage == 256 && (a & b & c & d) >= 0xff000000u) {
+        const bool opaque = (a & b & c & d) >= 0xff000000u;
+        if (!shaded && coverage == 256 && opaque) {
             // Opaque, as most of a card is: copied.
             out[0] = a;
             out[1] = b;
@@ -146,6 +147,22 @@ inline void layBody(const Projection &p, QRgb *out, const QRgb *from, qint64 u, 
             continue;
         }
         __m128i pixels = _mm_set_epi32(int(d), int(c), int(b), int(a));
+        if constexpr (!shaded && put != Put::store) {
+            if (opaque) {
+                // An opaque card fading: what is there moved towards it by the coverage.
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i towards = _mm_set1_epi16(short(coverage << 1));
+                const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out));
+                const auto mix = [&](__m128i was, __m128i card) {
+                    const __m128i apart = _mm_slli_epi16(_mm_sub_epi16(card, was), 7);
+                    return _mm_add_epi16(was, _mm_mulhi_epi16(apart, towards));
+                };
+                const __m128i low = mix(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi8(pixels, zero));
+                const __m128i high = mix(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi8(pixels, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+                continue;
+            }
+        }
         if constexpr (shaded)
             pixels = _mm_add_epi32(shade, scaled4(pixels, p.under));
         if (coverage < 256)
