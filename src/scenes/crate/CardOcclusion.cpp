@@ -25,11 +25,16 @@ bool opaqueWithin(const QImage &image, const QRectF &rect)
     if (!image.rect().contains(pixels))
         return false;
     const QRect &area = pixels;
+    const qsizetype stride = image.bytesPerLine();
+    const uchar *bits = image.constBits();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const auto *line = reinterpret_cast<const QRgb *>(bits + y * stride);
+        // A row at a time, all its pixels together: a card's image is checked as it is made.
+        QRgb all = 0xffffffffu;
         for (int x = area.left(); x <= area.right(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
+            all &= line[x];
+        if (qAlpha(all) != 255)
+            return false;
     }
     return !area.isEmpty();
 }

@@ -17,13 +17,19 @@ QRectF onUpright(const QRectF &upright, double side, const QRectF &r)
                   r.width() / side * upright.width(), r.height() / side * upright.height());
 }
 
+QTransform uprightTransform(const QRectF &upright, double side)
+{
+    return QTransform::fromScale(upright.width() / side, upright.height() / side)
+        * QTransform::fromTranslate(upright.left(), upright.top());
+}
+
 QRectF frontShadowRect(const QRectF &card, double frontTop)
 {
     return QRectF(card.left() + 2, frontTop - 16, card.width() - 4, 16.5);
 }
 
-std::vector<PlacedCard> placeCards(QList<CardAt> cards, const PlacementFrame &frame,
-                                   const std::function<QRectF(qsizetype index)> &opaqueFace)
+Placement placeCards(QList<CardAt> cards, const PlacementFrame &frame,
+                     const std::function<QRectF(qsizetype index)> &opaqueFace)
 {
     const CrateGeometry &geometry = frame.geometry;
     const double side = geometry.card;
@@ -104,7 +110,7 @@ std::vector<PlacedCard> placeCards(QList<CardAt> cards, const PlacementFrame &fr
                                            : pointsInside(onUpright(card.upright, side, opaque));
         covered += hides & pointsInside(card.band);
     }
-    return placed;
+    return {std::move(placed), covered & area};
 }
 
 } // namespace velloran::crate

@@ -49,18 +49,28 @@ struct PlacementFrame {
     QRectF dividerShadow; // the reach of a divider's shadow, in card points
 };
 
+// Where a frame's cards are drawn, and what of the room behind them shows.
+struct Placement {
+    std::vector<PlacedCard> cards;
+    // The whole points drawn opaque over the room: the front board's planks and the opaque
+    // faces of the cards that show. The room need not be drawn there.
+    QRegion hidden;
+};
+
 // The cards of a frame in the order they are drawn, the ones standing back to front and then
 // the ones tipped forward, each with the points where it shows: within the exposed part, and
 // not where anything opaque drawn after it lies (the front board's planks, the faces of the
 // cards in front). Cards too faint to see are left out. `opaqueFace` gives the part of a
 // card's image whose pixels are all opaque (card points; a null rectangle when there is none);
 // it is asked only for opaque cards that show, front first.
-std::vector<PlacedCard> placeCards(QList<CardAt> cards, const PlacementFrame &frame,
-                                   const std::function<QRectF(qsizetype index)> &opaqueFace);
+Placement placeCards(QList<CardAt> cards, const PlacementFrame &frame,
+                     const std::function<QRectF(qsizetype index)> &opaqueFace);
 
 // A rectangle of card points in the view, for a card of side `side` drawn into its upright
 // rectangle.
 QRectF onUpright(const QRectF &upright, double side, const QRectF &cardRect);
+// Card points to the view for a card of side `side` drawn into its upright rectangle.
+QTransform uprightTransform(const QRectF &upright, double side);
 // The shadow a card hiding another's foot casts on it, under the top edge `frontTop`.
 QRectF frontShadowRect(const QRectF &card, double frontTop);
 

@@ -211,11 +211,13 @@ QImage paintRoom(const CrateGeometry &g, qreal dpr)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage paintFrontBoard(QSizeF size, const QString &section, const std::optional<QString> &counter, qreal dpr)
+QImage paintFrontBoard(QSizeF size, const QString &section, const std::optional<QString> &counter, qreal dpr,
+                       QPointF offset)
 {
-    QImage image = makeCanvas(size, dpr);
+    QImage image = makeCanvas(size + QSizeF(offset.x(), offset.y()), dpr);
     QPainter p(&image);
     prepare(p);
+    p.translate(offset);
     const QRectF board(QPointF(0, 0), size);
     // Two planks with a gap of shadow between them.
     const double gapY = size.height() * 0.52;

@@ -29,9 +29,10 @@ inline const QColor burnt{74, 44, 22};
 QImage paintRoom(const CrateGeometry &geometry, qreal devicePixelRatio);
 
 // The crate's front board with its hand hold, the section burnt into it and the counter
-// under it; drawn at the board's own rectangle (origin at its top-left corner).
+// under it; drawn at the board's own rectangle moved by `offset` (its top-left corner's place
+// inside the image's first pixel, so that the image is copied at whole device pixels).
 QImage paintFrontBoard(QSizeF size, const QString &section, const std::optional<QString> &counter,
-                       qreal devicePixelRatio);
+                       qreal devicePixelRatio, QPointF offset = {});
 
 // A divider card of side `size`: the tan board with its tab carrying the title. The tab
 // stands further right the later the letter, as the dividers of a real crate are staggered.

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace velloran::crate {
@@ -24,15 +25,20 @@ void CrateFramePainter::paint(QPainter &painter, const CrateFrame &frame, qreal 
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    drawRoom(painter, frame.geometry, dpr, exposed);
+    const Placement placement = place(frame, dpr, exposed);
+    drawRoom(painter, frame.geometry, dpr, exposed, placement.hidden);
     painter.save();
     painter.setClipRect(exposed, Qt::IntersectClip);
-    paintCards(painter, frame, dpr, exposed);
-    painter.drawImage(frame.geometry.frontBoard().topLeft(), frontImage(frame, dpr));
+    paintCards(painter, frame, dpr, exposed, placement.cards);
+    // At whole device pixels: copied as it is, with no resampling (and on this thread: the
+    // raster engine hands smooth drawings of many rows to its pooled threads).
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(onDevicePixels(frame.geometry.frontBoard().topLeft(), dpr), frontImage(frame, dpr));
     painter.restore();
 }
 
-void CrateFramePainter::drawRoom(QPainter &painter, const CrateGeometry &geometry, qreal dpr, const QRectF &exposed)
+void CrateFramePainter::drawRoom(QPainter &painter, const CrateGeometry &geometry, qreal dpr, const QRectF &exposed,
+                                 const QRegion &hidden)
 {
     if (m_room.isNull() || m_roomSize != geometry.view || m_roomRatio != dpr) {
         m_room = crate::paintRoom(geometry, dpr);
@@ -40,7 +46,14 @@ void CrateFramePainter::drawRoom(QPainter &painter, const CrateGeometry &geometr
         m_roomRatio = dpr;
     }
     const QRect pixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect() & m_room.rect();
-    painter.drawImage(QRectF(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr), m_room, pixels);
+    // Not under what is drawn opaque over it (the cards tipped forward cover much of the
+    // stack). Whole device pixels: plain copies.
+    const QRegion shows = QRegion(pixels) - QTransform::fromScale(dpr, dpr).map(hidden);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect &part : shows)
+        painter.drawImage(QRectF(QPointF(part.topLeft()) / dpr, QSizeF(part.size()) / dpr), m_room, part);
+    painter.restore();
 }
 
 // The images kept.
@@ -70,15 +83,23 @@ const CrateFramePainter::CardImage &CrateFramePainter::cardImage(const CrateItem
     return m_cards[id];
 }
 
+QPointF CrateFramePainter::onDevicePixels(QPointF at, qreal dpr)
+{
+    return QPointF(std::floor(at.x() * dpr), std::floor(at.y() * dpr)) / dpr;
+}
+
 const QImage &CrateFramePainter::frontImage(const CrateFrame &frame, qreal dpr)
 {
     const QRectF board = frame.geometry.frontBoard();
-    const QString key = u"%1|%2|%3x%4@%5"_s.arg(frame.section, frame.counter.value_or(QString()))
+    const QPointF offset = board.topLeft() - onDevicePixels(board.topLeft(), dpr);
+    const QString key = u"%1|%2|%3x%4+%5+%6@%7"_s.arg(frame.section, frame.counter.value_or(QString()))
                             .arg(board.width())
                             .arg(board.height())
+                            .arg(offset.x())
+                            .arg(offset.y())
                             .arg(dpr);
     if (key != m_frontKey || m_front.isNull()) {
-        m_front = paintFrontBoard(board.size(), frame.section, frame.counter, dpr);
+        m_front = paintFrontBoard(board.size(), frame.section, frame.counter, dpr, offset);
         m_frontKey = key;
     }
     return m_front;
@@ -97,11 +118,12 @@ QRegion CrateFramePainter::frontBoardCover(const CrateFrame &frame, qreal dpr)
     const QRectF at = frame.geometry.frontBoard();
     if (m_frontCoverKey == board.cacheKey() && m_frontCoverAt == at)
         return m_frontCover;
+    const QPointF offset = at.topLeft() - onDevicePixels(at.topLeft(), dpr);
     const double gapY = at.height() * 0.52;
     QRegion cover;
     for (const QRectF &plank : {QRectF(0, 0, at.width(), gapY - 1.5), QRectF(0, gapY + 1.5, at.width(), at.height() - gapY - 1.5)}) {
         const QRectF inner = plank.adjusted(1, 1, -1, -1);
-        if (opaqueWithin(board, inner))
+        if (opaqueWithin(board, inner.translated(offset)))
             cover += pointsInside(inner.translated(at.topLeft()));
     }
     m_frontCover = cover;
@@ -112,19 +134,24 @@ QRegion CrateFramePainter::frontBoardCover(const CrateFrame &frame, qreal dpr)
 
 // The cards.
 
-void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, qreal dpr, const QRectF &exposed)
+Placement CrateFramePainter::place(const CrateFrame &frame, qreal dpr, const QRectF &exposed)
+{
+    const double side = frame.geometry.card;
+    const QRectF view(QPointF(0, 0), frame.geometry.view);
+    QRectF shadowRect;
+    for (const Sprite &band : dividerShadow(side, dpr))
+        shadowRect |= QRectF(band.origin, band.logicalSize());
+    return placeCards(frame.cards, {frame.geometry, view, exposed, frontBoardCover(frame, dpr), shadowRect},
+                      [&](qsizetype index) { return cardImage(frame.items[index], side, dpr).opaque; });
+}
+
+void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, qreal dpr, const QRectF &exposed,
+                                   const std::vector<PlacedCard> &placed)
 {
     const double side = frame.geometry.card;
     const QRectF face(0, 0, side, side);
     const QRectF view(QPointF(0, 0), frame.geometry.view);
     const QList<Sprite> &dividerShadow = this->dividerShadow(side, dpr);
-    QRectF shadowRect;
-    for (const Sprite &band : dividerShadow)
-        shadowRect |= QRectF(band.origin, band.logicalSize());
-
-    const std::vector<PlacedCard> placed
-        = placeCards(frame.cards, {frame.geometry, view, exposed, frontBoardCover(frame, dpr), shadowRect},
-                     [&](qsizetype index) { return cardImage(frame.items[index], side, dpr).opaque; });
 
     for (const PlacedCard &card : placed) {
         if (card.visible.isEmpty()) {
@@ -135,9 +162,13 @@ void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, q
         const QImage image = cardImage(frame.items[card.index], side, dpr).image;
         const double depth = std::clamp((1 - card.pose.scale) * 1.2, 0.0, 0.3);
         const QColor shade(28, 16, 6, int(255 * depth)); // deeper in the crate, less of the lamp
-        // The projection lays the shade on the card before the fade; the two at once take the
-        // plain drawing, which fades each on its own.
-        const bool byRows = card.forward && frame.moving && RowProjection::keepsRowsLevel(card.transform)
+        // Where the card's square lies: through its perspective when tipped forward, else in
+        // the upright rectangle its projection spans.
+        const QTransform onView = card.forward ? card.transform : uprightTransform(card.upright, side);
+        // While moving, cards are projected row by row. The projection lays the shade on the
+        // card before the fade; the two at once take the plain drawing, which fades each on
+        // its own.
+        const bool byRows = frame.moving && RowProjection::keepsRowsLevel(onView)
             && (depth <= 0.002 || card.pose.opacity >= 0.999);
         // While moving, a card is drawn one visible rectangle at a time, each a plain clip.
         // A still frame draws every card that shows whole: smooth resampling clipped to parts
@@ -160,11 +191,11 @@ void CrateFramePainter::paintCards(QPainter &painter, const CrateFrame &frame, q
                 if (card.shadow) {
                     for (const Sprite &band : dividerShadow)
                         m_rowProjection.draw(painter, band.image,
-                                             QTransform::fromTranslate(band.origin.x(), band.origin.y()) * card.transform,
-                                             Qt::transparent, QRectF(part) & card.band);
+                                             QTransform::fromTranslate(band.origin.x(), band.origin.y()) * onView,
+                                             Qt::transparent, QRectF(part) & card.band & exposed);
                 }
-                m_rowProjection.draw(painter, image, card.transform, depth > 0.002 ? shade : QColor(Qt::transparent),
-                                     QRectF(part) & card.band);
+                m_rowProjection.draw(painter, image, onView, depth > 0.002 ? shade : QColor(Qt::transparent),
+                                     QRectF(part) & card.band & exposed);
             } else if (card.forward) {
                 painter.setTransform(card.transform);
                 if (card.shadow) {

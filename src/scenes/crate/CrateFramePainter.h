@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -58,10 +59,17 @@ private:
         QRectF opaque; // the part of the face whose pixels are all opaque, in card points
     };
 
-    void drawRoom(QPainter &painter, const CrateGeometry &geometry, qreal dpr, const QRectF &exposed);
-    void paintCards(QPainter &painter, const CrateFrame &frame, qreal dpr, const QRectF &exposed);
+    // Where the cards go and what of the room shows.
+    Placement place(const CrateFrame &frame, qreal dpr, const QRectF &exposed);
+    void drawRoom(QPainter &painter, const CrateGeometry &geometry, qreal dpr, const QRectF &exposed,
+                  const QRegion &hidden);
+    void paintCards(QPainter &painter, const CrateFrame &frame, qreal dpr, const QRectF &exposed,
+                    const std::vector<PlacedCard> &placed);
     void paintFocusRing(QPainter &painter, const PlacedCard &card);
     const CardImage &cardImage(const CrateItem &item, double size, qreal dpr);
+    // The device pixel a point lies in, in points.
+    static QPointF onDevicePixels(QPointF at, qreal dpr);
+    // The front board, drawn for its place in the device pixel it starts in.
     const QImage &frontImage(const CrateFrame &frame, qreal dpr);
     const QList<Sprite> &dividerShadow(double size, qreal dpr);
     // What the front board hides of the cards, in whole points.

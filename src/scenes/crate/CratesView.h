@@ -95,7 +95,8 @@ public:
     // Ends every animation at once.
     void settle();
     // Draws the crate as it is now, in widget points; only `exposed` is worked on (all of it
-    // when empty).
+    // when empty). Moving cards are laid straight into a raster image's pixels: they keep to
+    // `exposed` and to the region a paint event repaints, not to a clip of the painter's own.
     void paintCrate(QPainter &painter, qreal devicePixelRatio, QRectF exposed = {});
 
 Q_SIGNALS:

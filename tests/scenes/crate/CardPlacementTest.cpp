@@ -64,7 +64,7 @@ TEST(CardPlacement, TheOrderOfDrawingAndWhatIsLeftOut)
     const std::vector<PlacedCard> placed = placeCards(cardsBetween(5, 5, 1), frameFor(), [&](qsizetype index) {
         asked.insert(index);
         return opaqueFaceOf({index, {}, index % 5 == 0});
-    });
+    }).cards;
     // Standing from the back (the last built) to the current card, then the passed ones
     // tipped forward, the nearest last; cards past the twelfth behind are invisible.
     QList<qsizetype> order;
@@ -115,8 +115,9 @@ TEST(CardPlacement, EveryPointThatShowsIsDrawnAndNoneHidden)
         QHash<qsizetype, CardAt> byIndex;
         for (const CardAt &card : cardsBetween(c.previous, c.current, c.t))
             byIndex.insert(card.index, card);
-        const std::vector<PlacedCard> placed
+        const Placement placement
             = placeCards(byIndex.values(), frame, [&](qsizetype index) { return opaqueFaceOf(byIndex[index]); });
+        const std::vector<PlacedCard> &placed = placement.cards;
         const QRectF face(0, 0, geometry.card, geometry.card);
         int checked = 0;
         for (int y = 0; y < 800; y += 3) {
@@ -132,6 +133,23 @@ TEST(CardPlacement, EveryPointThatShowsIsDrawnAndNoneHidden)
                         ++checked;
                     }
                     break;
+                }
+                // The room is left out only under something opaque: the front board's planks
+                // or the opaque face of a card that is drawn there or is hidden by one.
+                if (placement.hidden.contains(QPoint(x, y))) {
+                    const QRectF pixel(x, y, 1, 1);
+                    bool opaque = frame.frontCover.contains(QPoint(x, y));
+                    for (const PlacedCard &card : placed) {
+                        if (card.pose.opacity < 0.999)
+                            continue;
+                        const QRectF solid = opaqueFaceOf(byIndex[card.index]);
+                        bool holds = !solid.isNull();
+                        for (const QPointF corner : {pixel.topLeft(), pixel.topRight(), pixel.bottomLeft(), pixel.bottomRight()})
+                            holds = holds && faceHolds(card, solid, corner) && card.band.contains(corner);
+                        opaque = opaque || holds;
+                    }
+                    EXPECT_TRUE(opaque) << "room left out at " << x << "," << y;
+                    EXPECT_TRUE(c.exposed.adjusted(-1, -1, 1, 1).contains(centre));
                 }
                 for (size_t k = 0; k < placed.size(); ++k) {
                     if (!placed[k].visible.contains(QPoint(x, y)))
@@ -157,6 +175,7 @@ TEST(CardPlacement, EveryPointThatShowsIsDrawnAndNoneHidden)
             }
         }
         EXPECT_GT(checked, 1000);
+        EXPECT_FALSE(placement.hidden.isEmpty());
     }
 }
 
@@ -164,8 +183,10 @@ TEST(CardPlacement, EveryPointThatShowsIsDrawnAndNoneHidden)
 TEST(CardPlacement, SeeThroughCardsHideNothing)
 {
     const std::vector<PlacedCard> opaque
-        = placeCards(cardsBetween(5, 5, 1), frameFor(), [](qsizetype index) { return opaqueFaceOf({index, {}, false}); });
-    const std::vector<PlacedCard> clear = placeCards(cardsBetween(5, 5, 1), frameFor(), [](qsizetype) { return QRectF(); });
+        = placeCards(cardsBetween(5, 5, 1), frameFor(), [](qsizetype index) { return opaqueFaceOf({index, {}, false}); })
+              .cards;
+    const std::vector<PlacedCard> clear
+        = placeCards(cardsBetween(5, 5, 1), frameFor(), [](qsizetype) { return QRectF(); }).cards;
     ASSERT_EQ(opaque.size(), clear.size());
     for (size_t k = 0; k < opaque.size(); ++k) {
         EXPECT_TRUE((opaque[k].visible - clear[k].visible).isEmpty()) << opaque[k].index;

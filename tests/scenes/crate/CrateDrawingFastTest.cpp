@@ -32,11 +32,12 @@ QImage patternCard(double side, qreal dpr)
     return image;
 }
 
-QImage room(QSize size, qreal dpr)
+// The room behind the card, opaque or (on an image with alpha) half seen through.
+QImage room(QSize size, qreal dpr, QImage::Format format)
 {
-    QImage image(size * dpr, QImage::Format_RGB32);
+    QImage image(size * dpr, format);
     image.setDevicePixelRatio(dpr);
-    image.fill(QColor(214, 198, 172));
+    image.fill(image.hasAlphaChannel() ? QColor(214, 198, 172, 128) : QColor(214, 198, 172));
     return image;
 }
 
@@ -45,8 +46,10 @@ struct Difference {
     double largeShare = 0; // of the pixels, those off by more than 48 in a channel
 };
 
-Difference differenceOf(const QImage &a, const QImage &b)
+Difference differenceOf(const QImage &imageA, const QImage &imageB)
 {
+    const QImage a = imageA.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = imageB.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     Difference d;
     qint64 large = 0;
     for (int y = 0; y < a.height(); ++y) {
@@ -54,7 +57,7 @@ Difference differenceOf(const QImage &a, const QImage &b)
         const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             const int m = std::max({std::abs(qRed(la[x]) - qRed(lb[x])), std::abs(qGreen(la[x]) - qGreen(lb[x])),
-                                    std::abs(qBlue(la[x]) - qBlue(lb[x]))});
+                                    std::abs(qBlue(la[x]) - qBlue(lb[x])), std::abs(qAlpha(la[x]) - qAlpha(lb[x]))});
             d.mean += m;
             large += m > 48;
         }
@@ -67,10 +70,11 @@ Difference differenceOf(const QImage &a, const QImage &b)
 
 } // namespace
 
-// Cards at the tilts they pass through while tipping forward, with the depth shade or a
-// fade, at two pixel ratios, clipped or not: the row projection gives the pixels
-// of the plain perspective drawing (sampled plainly, antialiased edges) but for single pixels
-// along edges and rows where the two round a sample differently.
+// Cards at the tilts they pass through while tipping forward and upright, with the depth
+// shade or a fade, at two pixel ratios, clipped or not, laid straight into an opaque image or
+// one with alpha or drawn apart and copied (an image of another format): the row projection
+// gives the pixels of the plain perspective drawing (sampled plainly, antialiased edges) but
+// for single pixels along edges and rows where the two round a sample differently.
 TEST(RowProjection, MatchesThePerspectiveDrawing)
 {
     const QSize view(800, 600);
@@ -86,17 +90,24 @@ TEST(RowProjection, MatchesThePerspectiveDrawing)
         {-62, 1.0, 40, 0.55, Qt::transparent, {}},
         {-50, 0.98, 30, 1, QColor(28, 16, 6, 70), {}},
         {-76, 1.024, 68, 1, Qt::transparent, QRectF(300.5, 380.25, 170, 40)},
+        {0, 0.95, -20, 1, QColor(28, 16, 6, 60), QRectF(250, 100.5, 300, 61.25)},
+        {4, 1.0, -46, 0.4, Qt::transparent, {}},
     };
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888})
     for (const qreal dpr : {1.0, 2.0}) {
         const QImage card = patternCard(geometry.card, dpr);
         RowProjection rows;
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << " at " << dpr);
-            const QTransform t = geometry.cardTransform({c.tilt, c.scale, c.dy, c.opacity, 0});
+            SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << " at " << dpr << " on format " << format);
+            QTransform t = geometry.cardTransform({c.tilt, c.scale, c.dy, c.opacity, 0});
+            if (c.tilt >= 0) // upright: into the rectangle its projection spans
+                t = QTransform::fromScale(c.scale, c.scale)
+                    * QTransform::fromTranslate(geometry.centreX - c.scale * geometry.card / 2,
+                                                geometry.baseline + c.dy - c.scale * geometry.card);
             ASSERT_TRUE(RowProjection::keepsRowsLevel(t));
             const QRectF clip = c.clip.isEmpty() ? QRectF(QPointF(), QSizeF(view)) : c.clip;
 
-            QImage plain = room(view, dpr);
+            QImage plain = room(view, dpr, format);
             {
                 QPainter p(&plain);
                 p.setRenderHint(QPainter::Antialiasing);
@@ -107,7 +118,7 @@ TEST(RowProjection, MatchesThePerspectiveDrawing)
                 p.drawImage(face, card);
                 p.fillRect(face, c.shade);
             }
-            QImage quick = room(view, dpr);
+            QImage quick = room(view, dpr, format);
             {
                 QPainter p(&quick);
                 p.setClipRect(clip);

@@ -229,6 +229,51 @@ TEST_F(CratesViewTest, ADividerCastsASoftShadow)
     EXPECT_LE(shadeBeside(divider + 1, 3), 1) << "a record's card";
 }
 
+// A frame leaves out of the room what opaque cards and the front board cover, and draws
+// the cards straight into the image: every pixel it is asked for is still drawn, while the
+// cards move (records and dividers, forwards and back) and once they are still, at whole and
+// fractional pixel ratios.
+TEST_F(CratesViewTest, EveryFrameDrawsAllItIsAskedFor)
+{
+    fixture.waitForArtwork(view);
+    const QRgb unpainted = qRgb(255, 0, 255);
+    for (const qreal dpr : {1.0, 1.25, 2.0}) {
+        SCOPED_TRACE(dpr);
+        view.showItem(1);
+        view.settle();
+        QImage image(view.size() * dpr, QImage::Format_RGB32);
+        image.setDevicePixelRatio(dpr);
+        const auto paintAndCheck = [&](const QRectF &exposed) {
+            image.fill(unpainted);
+            QPainter p(&image);
+            view.paintCrate(p, dpr, exposed);
+            p.end();
+            const QRect pixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toRect() & image.rect();
+            qint64 missed = 0;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    missed += line[x] == unpainted;
+            }
+            return missed;
+        };
+        const QRectF stack = view.geometry().stackArea();
+        const qsizetype divider = fixture.firstDividerAfter(view.items(), 2);
+        for (const qsizetype to : {divider + 1, divider - 1, divider + 2}) {
+            view.go(to);
+            for (int frame = 0; frame < 10; ++frame) {
+                fixture.clock.advanceSeconds(1.0 / 60);
+                view.advanceFrame();
+                ASSERT_FALSE(view.isStill());
+                EXPECT_EQ(paintAndCheck(stack), 0) << "moving to " << to << ", frame " << frame;
+            }
+        }
+        view.settle();
+        EXPECT_EQ(paintAndCheck(view.rect()), 0) << "still";
+        EXPECT_EQ(paintAndCheck(QRectF(stack.left() + 40.5, stack.top() + 30.25, 300, 200)), 0) << "still, in part";
+    }
+}
+
 TEST_F(CratesViewTest, KindAndLibraryChanges)
 {
     view.go(6);
@@ -351,6 +396,60 @@ TEST(CratesViewRepaint, QuickStepsLeaveNothingBehindOnceSettled)
             }
     EXPECT_EQ(differing, 0) << "pixels left over in " << where.x() << "," << where.y() << " " << where.width() << "x"
                             << where.height();
+}
+
+// The crate inside a window, away from its corner, as the rooms hold it: the frames its
+// repaints draw while the cards move (some of them laid straight into the window's pixels)
+// land where the crate is and only inside it, and look as the crate drawn whole.
+TEST(CratesViewRepaint, MovingFramesInAWindowLandInTheCrate)
+{
+    QTemporaryDir covers;
+    CrateFixture fixture(covers.path());
+    QWidget window;
+    window.resize(900, 640);
+    QPalette palette = window.palette();
+    const QColor around(255, 0, 255);
+    palette.setColor(QPalette::Window, around);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto *view = new CratesView({fixture.library, *fixture.settings, fixture.clock, {}, &fixture.store}, &window);
+    const QPoint at(57, 33);
+    view->setGeometry(QRect(at, QSize(800, 560)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    fixture.waitForArtwork(*view);
+    QCoreApplication::processEvents();
+
+    view->go(4);
+    for (int frame = 0; frame < 9; ++frame) {
+        fixture.clock.advanceSeconds(1.0 / 60);
+        view->advanceFrame();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(view->isStill());
+    const QImage shown = onScreen(window).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), window.size()) << "drawn at a pixel ratio of 1";
+
+    QImage whole(view->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&whole);
+        view->paintCrate(p, 1);
+    }
+    const QRect stack = view->geometry().stackArea().toAlignedRect();
+    const QRect crate(at, view->size());
+    qint64 differing = 0;
+    qint64 outside = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint point(x, y);
+            if (!crate.contains(point))
+                outside += shown.pixel(point) != around.rgb();
+            else if (stack.contains(point - at))
+                differing += shown.pixel(point) != whole.pixel(point - at);
+        }
+    }
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the crate";
+    EXPECT_EQ(differing, 0) << "pixels of the stack unlike the crate drawn whole";
 }
 
 TEST_F(CratesViewTest, AWaitSpotifyAskedForShowsOnAPlate)
