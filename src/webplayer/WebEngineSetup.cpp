@@ -106,7 +106,9 @@ std::optional<QString> findWidevine(const WidevineSearch &search)
 
 QStringList playerChromiumFlags(const std::optional<QString> &widevinePath, bool sandboxed)
 {
-    QStringList flags{u"--disable-features=HardwareMediaKeyHandling,AudioServiceOutOfProcess"_s};
+    // The page is never shown: it needs no GPU process or OpenGL (loading the driver alone costs
+    // tens of megabytes and a twentieth of a second at start).
+    QStringList flags{u"--disable-features=HardwareMediaKeyHandling,AudioServiceOutOfProcess"_s, u"--disable-gpu"_s};
     if (!sandboxed)
         flags.append(u"--no-zygote"_s);
     if (widevinePath)
@@ -139,7 +141,11 @@ QStringList mergedChromiumFlags(QStringList flags, const QStringList &ours)
 
 WebEngineSetup prepareWebEngine()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The window is painted by the raster engine and the page is never shown, so nothing needs
+    // OpenGL: without GLX the X11 platform never loads the driver (with Mesa's compiler, some
+    // sixty megabytes resident and a twentieth of a second at start). A user's own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 
     WebEngineSetup setup;
     setup.widevinePath = findWidevine(systemWidevineSearch());

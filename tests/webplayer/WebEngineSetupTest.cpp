@@ -75,9 +75,10 @@ TEST_F(WidevineLookup, TheFoundLibraryIsHandedToTheWebEngine)
     const QStringList flags = playerChromiumFlags(u"/some/libwidevinecdm.so"_s);
     EXPECT_TRUE(flags.contains(u"--widevine-path=/some/libwidevinecdm.so"_s));
     EXPECT_TRUE(flags.contains(disabled));
-    EXPECT_EQ(playerChromiumFlags(std::nullopt), QStringList{disabled});
+    const QString noGpu = u"--disable-gpu"_s;
+    EXPECT_EQ(playerChromiumFlags(std::nullopt), (QStringList{disabled, noGpu}));
     // Without the sandbox there is nothing for a zygote to do.
-    EXPECT_EQ(playerChromiumFlags(std::nullopt, false), (QStringList{disabled, u"--no-zygote"_s}));
+    EXPECT_EQ(playerChromiumFlags(std::nullopt, false), (QStringList{disabled, noGpu, u"--no-zygote"_s}));
 }
 
 TEST(ChromiumFlags, FeaturesTheUserAndThePageSwitchJoinInOneSwitch)
