@@ -1,3 +1,4 @@
+#include "PaintCounter.h"
 #include "ScreenFixture.h"
 
 #include "paint/FontRegistration.h"
@@ -465,21 +466,6 @@ TEST_F(ScreenTest, PileShowsTheNextRecordsAndPutsAClickedOneOnTheDeck)
     EXPECT_EQ(deck.turntable.record()->id, u"harbour"_s);
     EXPECT_EQ(pile.visible().size(), 1);
 }
-
-namespace {
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-} // namespace
 
 TEST_F(ScreenTest, NothingRepaintsWhileTheDeckIsAtRest)
 {

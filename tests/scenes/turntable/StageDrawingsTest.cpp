@@ -4,6 +4,7 @@
 // thread while the old ones stand in.
 
 #include "Await.h"
+#include "PaintCounter.h"
 #include "ScreenFixture.h"
 
 #include "paint/DrawingThread.h"
@@ -147,19 +148,6 @@ struct HeldDrawingThread {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
     std::shared_ptr<QSemaphore> started = std::make_shared<QSemaphore>();
     bool released = false;
-};
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 } // namespace
