@@ -561,13 +561,16 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
     painter.scale(scale, scale);
     painter.translate(-c);
     const QRectF disc = m_layout.discAt(m_slide.value(m_frames.now()));
-    const QRectF sleeveOnScreen = QRectF(c + (m_layout.sleeve.topLeft() - c) * scale, m_layout.sleeve.size() * scale);
+    const bool discShows = m_slide.value(m_frames.now()) > 0 || m_slide.isRunning(m_frames.now());
+    const QRectF sleeveArea =
+        QRectF(c + (m_layout.sleeve.topLeft() - c) * scale, m_layout.sleeve.size() * scale).adjusted(-60, -60, 60, 80);
     // The label turns every frame: in short bands its scaled and turned images stay on this
-    // thread rather than go to Qt's pool and back.
-    paintInShortBands(painter, painter.transform().inverted().mapRect(exposed), [&](const QRectF &) {
-        if (m_slide.value(m_frames.now()) > 0 || m_slide.isRunning(m_frames.now()))
+    // thread rather than go to Qt's pool and back. The sleeve is drawn only in the bands it reaches.
+    const QTransform toWindow = painter.transform();
+    paintInShortBands(painter, toWindow.inverted().mapRect(exposed), [&](const QRectF &band) {
+        if (discShows)
             m_disc.paint(painter, disc, discAngle(), m_labelArt.image(), dpr);
-        if (exposed.intersects(sleeveOnScreen.adjusted(-60, -60, 60, 80)))
+        if ((toWindow.mapRect(band) & exposed).intersects(sleeveArea))
             sleeveSprite(dpr).draw(painter, m_layout.sleeve.topLeft());
     });
     painter.restore();
