@@ -4,6 +4,8 @@
 #include "app/FirstFrameGate.h"
 #include "app/MainWindow.h"
 #include "app/Migration.h"
+#include "app/SetAsideNotice.h"
+#include "app/SettingsFile.h"
 #include "artwork/ArtworkStore.h"
 #include "core/Clock.h"
 #include "model/LibraryPreload.h"
@@ -23,8 +25,10 @@
 #include <QDBusConnection>
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <malloc.h>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +59,17 @@ std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI
     return std::make_unique<WebPlaybackEngine>(std::move(services), clock);
 }
 
+// What the start found unreadable and renamed aside, for the user to hear of once.
+QList<SetAsideFile> filesSetAside(const AppModel &model)
+{
+    QList<SetAsideFile> files;
+    if (const std::optional<QString> &name = model.history().setAsideAs())
+        files.append({u"your play history"_s, supportDirectory(), *name});
+    if (const std::optional<QString> &name = ArtworkStore::shared().coloursSetAsideAs())
+        files.append({u"the colours worked out from your covers"_s, ArtworkStore::artworkDirectory(), *name});
+    return files;
+}
+
 std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
 {
     // Starting the player page starts the whole web engine, which the window's first frame
@@ -69,8 +84,27 @@ std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
         });
     auto window = std::make_unique<MainWindow>(model, root);
     firstFrame->watch(*window);
+    firstFrame->then([&model, window = QPointer<MainWindow>(window.get())] {
+        if (window)
+            showSetAsideNotice(*window, filesSetAside(model));
+    });
     return window;
 }
+
+namespace {
+
+// The settings, once nothing at their file's name can block the start or redirect a save.
+std::unique_ptr<QSettings> openSettings(const QString &application)
+{
+    const QString path = settingsFilePath(u"Velloran"_s, application);
+    if (const std::optional<QString> aside = setAsideUnsafeSettingsFile(path, SystemClock::shared().now()))
+        std::fputs(qPrintable(u"velloran: the settings file %1 was not a file of yours, so it was kept as “%2” and new "
+                              "settings start.\n"_s.arg(path, *aside)),
+                   stderr);
+    return std::make_unique<QSettings>(u"Velloran"_s, application);
+}
+
+} // namespace
 
 // Large blocks (pictures, drawings) get pages of their own that go back to the system when
 // freed, and the threads share two heaps: otherwise glibc raises its threshold for that
@@ -85,8 +119,7 @@ void keepFreedPicturesReturned()
 ProgramServices::ProgramServices(bool demo, LibraryPreload *preload)
     : m_demo(demo)
     , m_preload(preload)
-    , m_settings(demo ? std::make_unique<QSettings>(u"Velloran"_s, DemoEnvironment::settingsApplication())
-                      : std::make_unique<QSettings>(u"Velloran"_s, u"Velloran"_s))
+    , m_settings(openSettings(demo ? DemoEnvironment::settingsApplication() : u"Velloran"_s))
     , m_listener(demo ? DemoEnvironment::socketName() : callbackSocketName())
 {
     keepFreedPicturesReturned();

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/Migration.h"
 #include "app/ProgramServices.h"
+#include "app/QuitOnSignals.h"
 #include "appmodel/AppModel.h"
 #include "model/Library.h"
 #include "model/LibraryPreload.h"
@@ -104,6 +105,8 @@ int main(int argc, char *argv[])
     if (line.checkPlayback)
         return runPlaybackCheck(webEngine);
 
+    // From here on, the system's requests to end (log-out, Ctrl+C) end the program as Quit does.
+    const QuitOnSignals quitOnSignals;
     ProgramServices services(line.demo, library ? &*library : nullptr);
     if (!services.claimInstance())
         return 0; // the running program came to the front

@@ -177,20 +177,36 @@ QString ArtworkStore::artworkDirectory()
 
 void ArtworkStore::readColours()
 {
-    const std::optional<QByteArray> bytes = artworkFolder().read(coloursFileName, largestColoursFile);
-    if (!bytes)
+    const OwnFolder folder = artworkFolder();
+    const StoredFileRead file = folder.readStored(coloursFileName, largestColoursFile);
+    if (file.state == StoredFileRead::State::missing)
         return;
-    try {
-        const QJsonValue document = parseJson(*bytes);
-        const QJsonObject object = document.toObject();
-        QHash<QString, CodableColour> colours;
-        colours.reserve(object.size());
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-            colours.insert(it.key(), CodableColour::fromJson(it.value(), it.key()));
-        m_colours = std::move(colours);
-    } catch (const DecodeError &) {
-        // A broken file means the colours are computed again.
+    if (file.state == StoredFileRead::State::read) {
+        if (file.bytes.trimmed().isEmpty())
+            return;
+        try {
+            const QJsonValue document = parseJson(file.bytes);
+            if (document.isObject()) {
+                const QJsonObject object = document.toObject();
+                QHash<QString, CodableColour> colours;
+                colours.reserve(object.size());
+                for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+                    // One colour that cannot be read is worked out again; the others stay.
+                    try {
+                        colours.insert(it.key(), CodableColour::fromJson(it.value(), it.key()));
+                    } catch (const DecodeError &) {
+                    }
+                }
+                m_colours = std::move(colours);
+                return;
+            }
+        } catch (const DecodeError &) {
+        }
     }
+    // Worked out over hours of covers: a file that cannot be read as a whole is kept aside
+    // rather than written over by the next save.
+    m_coloursSetAsideAs = folder.setAsideUnreadable(coloursFileName, m_clock.now());
+    m_mayWriteColours = m_coloursSetAsideAs.has_value();
 }
 
 std::optional<QImage> ArtworkStore::cachedImage(const std::optional<QUrl> &url, int pixels) const
@@ -375,7 +391,7 @@ QCoro::Task<> ArtworkStore::saveColoursLater(QHash<QString, CodableColour> colou
     } catch (const ClockStopped &) {
         co_return;
     }
-    if (!self || generation != m_colourSaveGeneration)
+    if (!self || generation != m_colourSaveGeneration || !m_mayWriteColours)
         co_return;
     runOnFileWriter([colours = std::move(colours)] {
         const std::optional<QByteArray> encoded = encodeColours(colours);

@@ -76,6 +76,9 @@ public:
     // The artwork folder, made a real folder of ours if anything else stands at its name.
     static QString artworkDirectory();
 
+    // The name a cover colours file that could not be read was given in the artwork folder.
+    const std::optional<QString> &coloursSetAsideAs() const { return m_coloursSetAsideAs; }
+
     int memoryCacheCount() const { return m_images.count(); }
     // Whether an image, a colour or a trim of the disk cache is under way.
     bool isBusy() const { return m_busy > 0; }
@@ -108,6 +111,9 @@ private:
     bool m_trimming = false;
     int m_busy = 0;
     quint64 m_colourSaveGeneration = 0;
+    std::optional<QString> m_coloursSetAsideAs;
+    // Colours that could not be set aside are not written over.
+    bool m_mayWriteColours = true;
 };
 
 } // namespace velloran

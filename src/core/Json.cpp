@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -9,10 +10,49 @@ using namespace Qt::StringLiterals;
 
 namespace velloran {
 
+namespace {
+
+// Where the well-formed JSON number that ends at `end` starts, or nothing when none ends
+// there (a malformed number stays an error).
+std::optional<qsizetype> numberStart(const QByteArray &bytes, qsizetype end)
+{
+    if (end <= 0 || end > bytes.size())
+        return std::nullopt;
+    qsizetype start = end;
+    while (start > 0) {
+        const char c = bytes.at(start - 1);
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+            break;
+        --start;
+    }
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(u"-?(?:0|[1-9][0-9]*)(?:\\.[0-9]+)?(?:[eE][+-]?[0-9]+)?"_s));
+    if (!number.match(QString::fromLatin1(bytes.sliced(start, end - start))).hasMatch())
+        return std::nullopt;
+    return start;
+}
+
+} // namespace
+
 QJsonValue parseJson(const QByteArray &bytes)
 {
+    // A number beyond what a double holds (1e400, a 400-digit integer) is valid JSON that
+    // Qt's parser refuses as a whole. Read as null instead, it fails only the field that holds
+    // it, so a list whose entries stand on their own loses that entry and keeps the rest.
+    constexpr int mostNumbersMended = 64;
+    QByteArray text = bytes;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document;
+    for (int mended = 0;; ++mended) {
+        document = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::IllegalNumber || mended == mostNumbersMended)
+            break;
+        const qsizetype end = error.offset;
+        const std::optional<qsizetype> start = numberStart(text, end);
+        if (!start)
+            break;
+        text.replace(*start, end - *start, "null");
+    }
     if (error.error != QJsonParseError::NoError)
         throw DecodeError(u"The data is not valid JSON: "_s + error.errorString() + u" at offset "_s
                           + QString::number(error.offset) + u'.');
@@ -21,6 +61,55 @@ QJsonValue parseJson(const QByteArray &bytes)
     if (document.isObject())
         return document.object();
     throw DecodeError(u"The data is not a JSON object or array."_s);
+}
+
+std::optional<QJsonArray> salvageListElements(const QByteArray &bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size() && QChar::isSpace(uchar(bytes.at(at))))
+        ++at;
+    if (at == bytes.size() || bytes.at(at) != '[')
+        return std::nullopt;
+
+    QJsonArray elements;
+    qsizetype elementStart = at + 1;
+    int depth = 1;
+    bool inString = false;
+    bool escaped = false;
+    for (++at; at < bytes.size() && depth > 0; ++at) {
+        const char c = bytes.at(at);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+        if ((depth == 1 && c == ',') || depth == 0) {
+            const QByteArray element = bytes.sliced(elementStart, at - elementStart).trimmed();
+            if (!element.isEmpty()) {
+                try {
+                    const QJsonValue parsed = parseJson('[' + element + ']');
+                    if (parsed.toArray().size() != 1)
+                        break;
+                    elements.append(parsed.toArray().at(0));
+                } catch (const DecodeError &) {
+                    break;
+                }
+            }
+            elementStart = at + 1;
+        }
+    }
+    return elements;
 }
 
 JsonReader::JsonReader(const QJsonValue &value, QString path)

@@ -20,8 +20,14 @@ public:
     using UserFacingError::UserFacingError;
 };
 
-// Parses a whole JSON document; a syntax error, invalid UTF-8 or excessive nesting throws.
+// Parses a whole JSON document; a syntax error, invalid UTF-8 or excessive nesting throws. A
+// number too large or too small for a double reads as null.
 QJsonValue parseJson(const QByteArray &bytes);
+
+// The elements of a JSON list that can still be read when the whole cannot: each whole element
+// before the point where the text breaks off or goes wrong, parsed on its own (a list cut
+// short keeps what was written before the cut). Nothing when the text is not a list.
+std::optional<QJsonArray> salvageListElements(const QByteArray &bytes);
 
 // Reads fields of one JSON object, naming them by path in every error.
 class JsonReader {

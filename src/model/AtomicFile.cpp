@@ -2,6 +2,7 @@
 
 #include "model/FileDescriptor.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,23 @@ bool moveAside(int folder, const QString &name)
             return false;
     }
     return false;
+}
+
+std::optional<QString> setAsideUnreadable(int folder, const QString &name, Instant now)
+{
+    const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const QString stem = name + u".unreadable-"_s + QDateTime::fromMSecsSinceEpoch(ms).date().toString(Qt::ISODate);
+    const QByteArray target = QFile::encodeName(name);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString aside = attempt == 1 ? stem : stem + u'-' + QString::number(attempt);
+        if (::renameat2(folder, target.constData(), folder, QFile::encodeName(aside).constData(), RENAME_NOREPLACE) == 0) {
+            ::fsync(folder);
+            return aside;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &data)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Instant.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -25,6 +27,12 @@ bool writeFileAtomicallyAt(int folder, const QString &name, const QByteArray &da
 // Renames whatever stands at `name` in the folder to "<name>.aside-XXXXXX", never over
 // another entry. Returns whether the name is free now.
 bool moveAside(int folder, const QString &name);
+
+// Renames a file of the user's that could not be read to "<name>.unreadable-<date>" (the
+// local date of `now`; "-2", "-3" ... after it when that name is taken), bytes untouched, so
+// that the next write of `name` cannot destroy it. Gives the new name, or nothing when the
+// rename failed (the caller then must not write the name).
+std::optional<QString> setAsideUnreadable(int folder, const QString &name, Instant now);
 
 // Writes a file on the one background thread that does every file write of the program, so
 // that writes of one file land in the order they were started and the newest content wins.

@@ -47,6 +47,20 @@ std::optional<QByteArray> OwnFolder::read(const QString &file, qint64 maxBytes) 
     return readRegularFileAt(m_folder.get(), file, maxBytes);
 }
 
+StoredFileRead OwnFolder::readStored(const QString &file, qint64 maxBytes) const
+{
+    if (!isOpen())
+        return {};
+    return readStoredFileAt(m_folder.get(), file, maxBytes);
+}
+
+std::optional<QString> OwnFolder::setAsideUnreadable(const QString &file, Instant now) const
+{
+    if (!isOpen())
+        return std::nullopt;
+    return velloran::setAsideUnreadable(m_folder.get(), file, now);
+}
+
 bool OwnFolder::write(const QString &file, const QByteArray &data) const
 {
     return isOpen() && writeFileAtomicallyAt(m_folder.get(), file, data);

@@ -2,6 +2,7 @@
 
 #include "core/Instant.h"
 #include "model/FileDescriptor.h"
+#include "model/RegularFile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,6 +38,9 @@ public:
     // readRegularFile() and writeFileAtomically() for a file directly inside.
     std::optional<QByteArray> read(const QString &file, qint64 maxBytes) const;
     bool write(const QString &file, const QByteArray &data) const;
+    // readStoredFileAt() and setAsideUnreadable() for a file directly inside.
+    StoredFileRead readStored(const QString &file, qint64 maxBytes) const;
+    std::optional<QString> setAsideUnreadable(const QString &file, Instant now) const;
 
     // The regular files inside whose whole name matches `names`.
     QList<File> files(const QRegularExpression &names) const;

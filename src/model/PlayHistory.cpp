@@ -1,11 +1,15 @@
 #include "model/PlayHistory.h"
 
 #include "model/AtomicFile.h"
+#include "model/FileDescriptor.h"
 #include "model/RegularFile.h"
 #include "model/SupportDirectory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
+
+#include <fcntl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,14 +24,27 @@ PlayHistory::PlayHistory(Clock &clock, QObject *parent)
 
 void PlayHistory::read()
 {
-    const std::optional<QByteArray> bytes = readRegularFile(supportPath(fileName()), fileSizeLimit);
-    if (!bytes)
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(supportDirectory()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
         return;
-    try {
-        m_entries = Entry::listFromJson(parseJson(*bytes));
-    } catch (const DecodeError &) {
-        // An unreadable history starts empty and is replaced at the next play.
+    const StoredFileRead file = readStoredFileAt(folder.get(), fileName(), fileSizeLimit);
+    if (file.state == StoredFileRead::State::missing)
+        return;
+    if (file.state == StoredFileRead::State::read) {
+        if (file.bytes.trimmed().isEmpty())
+            return;
+        try {
+            m_entries = Entry::listFromJson(parseJson(file.bytes));
+            return;
+        } catch (const DecodeError &) {
+            // Cut short or spoilt as a whole: keep what was written before the fault.
+            if (const std::optional<QJsonArray> salvaged = salvageListElements(file.bytes))
+                m_entries = JsonReader::readReadable<Entry>(*salvaged, QString(), &Entry::fromJson);
+        }
     }
+    m_setAsideAs = setAsideUnreadable(folder.get(), fileName(), m_clock.now());
+    m_mayWrite = m_setAsideAs.has_value();
 }
 
 void PlayHistory::record(const Record &record)
@@ -49,7 +66,8 @@ void PlayHistory::record(const Record &record)
     QJsonArray array;
     for (const Entry &e : std::as_const(m_entries))
         array.append(e.toJson());
-    writeFileInBackground(supportPath(fileName()), QJsonDocument(array).toJson(QJsonDocument::Compact));
+    if (m_mayWrite)
+        writeFileInBackground(supportPath(fileName()), QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 } // namespace velloran

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 namespace velloran {
 
 // The records the user has played, most recent first: one entry per item, at most
@@ -18,10 +20,14 @@ public:
     using Entry = PlayHistoryEntry;
     static constexpr qsizetype capacity = 50;
 
-    // Reads the history file; a missing or unreadable one gives an empty history.
+    // Reads the history file; a missing one gives an empty history. Entries that cannot be
+    // read are left out. A file that cannot be read as a whole gives the entries written
+    // before the fault and is renamed aside (`setAsideAs`), since the next play writes the name.
     explicit PlayHistory(Clock &clock, QObject *parent = nullptr);
 
     const QList<Entry> &entries() const { return m_entries; }
+    // The name an unreadable history file was given in the support folder at the start.
+    const std::optional<QString> &setAsideAs() const { return m_setAsideAs; }
 
     // Notes that the record has just started playing: its item moves to the front with the
     // time of now, and the oldest entries beyond the capacity drop off.
@@ -40,6 +46,9 @@ private:
 
     Clock &m_clock;
     QList<Entry> m_entries;
+    std::optional<QString> m_setAsideAs;
+    // A history that could not be set aside is not written over.
+    bool m_mayWrite = true;
 };
 
 } // namespace velloran

@@ -54,4 +54,14 @@ std::optional<QByteArray> readRegularFileAt(int folder, const QString &name, qin
     return bytes;
 }
 
+StoredFileRead readStoredFileAt(int folder, const QString &name, qint64 maxBytes)
+{
+    if (std::optional<QByteArray> bytes = readRegularFileAt(folder, name, maxBytes))
+        return {StoredFileRead::State::read, std::move(*bytes)};
+    struct stat info {};
+    if (::fstatat(folder, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        return {StoredFileRead::State::missing, {}};
+    return {StoredFileRead::State::unusable, {}};
+}
+
 } // namespace velloran

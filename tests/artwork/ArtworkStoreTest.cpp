@@ -177,6 +177,40 @@ TEST_F(ArtworkStoreTest, AnUnreadableColoursFileStartsEmpty)
     }
 }
 
+// One colour that cannot be read is worked out again; the rest stay. A file that cannot be read
+// as a whole is renamed aside, bytes untouched, before the next save writes the name.
+TEST_F(ArtworkStoreTest, ASpoiltColourCostsOnlyItselfAndASpoiltFileIsSetAside)
+{
+    const QString path = ArtworkStore::artworkDirectory() + u"/colours.json"_s;
+    const auto plant = [&](const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    plant(R"({"u":null,"v":{"red":0,"green":1,"blue":0},"w":{"red":1e400,"green":0,"blue":0}})");
+    {
+        ArtworkStore reread(&network, clock);
+        EXPECT_FALSE(reread.knownColour(QUrl(u"u"_s)));
+        EXPECT_FALSE(reread.knownColour(QUrl(u"w"_s)));
+        EXPECT_EQ(reread.knownColour(QUrl(u"v"_s)), (CodableColour{0, 1, 0}));
+        EXPECT_FALSE(reread.coloursSetAsideAs());
+    }
+
+    server.serve(u"/red"_s, {200, test::encodedImage({50, 50}, Qt::red)});
+    const QByteArray cut = R"({"v":{"red":0,"green":1,"bl)";
+    plant(cut);
+    ArtworkStore reread(&network, clock);
+    ASSERT_TRUE(reread.coloursSetAsideAs());
+    EXPECT_TRUE(reread.coloursSetAsideAs()->startsWith(u"colours.json.unreadable-"_s));
+    EXPECT_EQ(test::await(reread.colour(server.url(u"/red"_s))), (CodableColour{1, 0, 0}));
+    clock.advanceSeconds(2);
+    fileWriterPool().waitForDone();
+    QFile aside(ArtworkStore::artworkDirectory() + u'/' + *reread.coloursSetAsideAs());
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), cut);
+    EXPECT_EQ(coloursFile().size(), 1);
+}
+
 TEST(ArtworkDecoding, VividPixelsOutweighGreyOnes)
 {
     struct Case {

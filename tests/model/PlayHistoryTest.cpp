@@ -6,6 +6,8 @@
 
 #include "TemporaryHome.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,4 +218,67 @@ TEST_F(PlayHistoryTest, FileHoldsTheItemAndTheSecondsSince2001)
     const QJsonObject entry = stored.first().toObject();
     EXPECT_EQ(entry.value("item"_L1).toObject(), LibraryItem::album(u"A"_s).toJson());
     EXPECT_DOUBLE_EQ(entry.value("playedAt"_L1).toDouble(), toReferenceSeconds(clock.now()));
+}
+
+// The history exists only on this machine. A file that cannot be read as a whole keeps the
+// entries written before its fault and is renamed aside, bytes untouched, before the next
+// play writes the name; a fault inside one entry costs that entry alone.
+TEST_F(PlayHistoryTest, ASpoiltFileKeepsItsGoodEntriesAndIsSetAsideUntouched)
+{
+    const QByteArray a = R"({"item":{"album":{"_0":"a"}},"playedAt":5})";
+    const QByteArray b = R"({"item":{"playlist":{"_0":"b"}},"playedAt":4})";
+    const QByteArray whole = '[' + a + ',' + b + ']';
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QList<LibraryItem> kept;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {"1e400 in one entry", '[' + a + R"(,{"item":{"album":{"_0":"x"}},"playedAt":1e400},)" + b + ']',
+         {LibraryItem::album(u"a"_s), LibraryItem::playlist(u"b"_s)}, false},
+        {"a 400-digit number in one entry",
+         '[' + a + R"(,{"item":{"album":{"_0":"x"}},"playedAt":)" + QByteArray(400, '9') + "}," + b + ']',
+         {LibraryItem::album(u"a"_s), LibraryItem::playlist(u"b"_s)}, false},
+        {"cut in half", whole.left(whole.size() / 2 + 10), {LibraryItem::album(u"a"_s)}, true},
+        {"padded past the bound", whole + QByteArray(PlayHistory::fileSizeLimit, ' '), {}, true},
+        {"not a list", R"({"item":{"album":{"_0":"a"}}})", {}, true},
+    };
+    const QString path = supportPath(PlayHistory::fileName());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fileWriterPool().waitForDone();
+        QDir(supportDirectory()).removeRecursively();
+        writeHistoryFile(c.bytes);
+
+        PlayHistory history(clock);
+        EXPECT_EQ(items(history), c.kept);
+        EXPECT_EQ(history.setAsideAs().has_value(), c.setAside);
+        history.record(record(u"new"_s));
+        fileWriterPool().waitForDone();
+        EXPECT_EQ(items(PlayHistory(clock)), QList{LibraryItem::album(u"new"_s)} + c.kept);
+        if (c.setAside) {
+            // Named by the local date of the clock's now.
+            const QString day = QDateTime::fromSecsSinceEpoch(800000000).date().toString(Qt::ISODate);
+            EXPECT_EQ(history.setAsideAs(), u"history.json.unreadable-"_s + day);
+            QFile kept(supportPath(history.setAsideAs().value_or(QString())));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), c.bytes);
+        }
+    }
+}
+
+// A second spoilt file on the same day does not replace the first one set aside.
+TEST_F(PlayHistoryTest, FilesSetAsideOnOneDayKeepTheirOwnNames)
+{
+    writeHistoryFile("[{");
+    const std::optional<QString> first = PlayHistory(clock).setAsideAs();
+    writeHistoryFile("[{{");
+    const std::optional<QString> second = PlayHistory(clock).setAsideAs();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(second->startsWith(*first + u'-'));
+    QFile firstFile(supportPath(*first));
+    ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(firstFile.readAll(), "[{");
 }
