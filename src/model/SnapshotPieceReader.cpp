@@ -1,5 +1,7 @@
 #include "model/SnapshotPieceReader.h"
 
+#include <QHash>
+
 #include <simdjson.h>
 
 #include <array>
@@ -160,11 +162,28 @@ public:
         track.uri = optionalString(f[0]);
         track.name = optionalString(f[1]);
         track.durationMs = optionalInteger(f[2]);
-        track.artists = optionalReadable<SpotifyArtist>(f[3], &Decoder::artist);
+        track.artists = sharedArtists(f[3]);
         track.isPlayable = optionalBool(f[4]);
         track.isLocal = optionalBool(f[5]);
         track.type = optionalName(f[6]);
         return track;
+    }
+
+    // A track's artists, the same list for every track that names the same artists (an
+    // album's tracks mostly do).
+    std::optional<QList<SpotifyArtist>> sharedArtists(const std::optional<element> &value)
+    {
+        std::optional<QList<SpotifyArtist>> artists = optionalReadable<SpotifyArtist>(value, &Decoder::artist);
+        if (!artists || artists->isEmpty())
+            return artists;
+        QString key;
+        for (const SpotifyArtist &artist : *artists)
+            key += artist.name + u'\0';
+        if (const auto known = m_artistLists.constFind(key); known != m_artistLists.constEnd())
+            return *known;
+        if (m_artistLists.size() < qsizetype(maxNames))
+            m_artistLists.insert(key, *artists);
+        return artists;
     }
 
     SpotifyPage<SpotifyTrack> trackPage(element value)
@@ -318,6 +337,7 @@ private:
 
     static constexpr size_t maxNames = 100'000;
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_names;
+    QHash<QString, QList<SpotifyArtist>> m_artistLists;
 };
 
 } // namespace

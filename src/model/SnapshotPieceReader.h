@@ -11,8 +11,8 @@ namespace velloran {
 // Reads the pieces of the library's file with simdjson: each piece's elements are parsed and
 // read as LibrarySnapshot::fromJson reads them from Qt's parse (a saved album, a playlist or a
 // record that cannot be read is left out, the same fields filled in, a repeated key's last
-// value taken), and the same few names a collection repeats on every track (artists, owners,
-// the track's type) are kept once and shared. One reader per thread; it keeps its parser's
+// value taken). The names a collection repeats on every track (artists, owners, the track's
+// type) and a track's list of artists are kept once and shared. One reader per thread; it keeps its parser's
 // buffers and its names from one piece to the next.
 class SnapshotPieceReader {
 public:
