@@ -2,7 +2,7 @@
 // dozen tracks each) and 400 playlists, started as it starts with stored tokens against a
 // stand-in that never answers, so every figure is the program's own work:
 //
-//     build/bin/bench_big_library [--runs N] [--folder DIR]
+//     build/bin/bench_big_library [--runs N] [--folder DIR] [--start-only]
 //
 // The library is generated once (the stand-in's catalogue generator, written as the library
 // writes its snapshot) into a scratch folder and reused by later runs. Each run, in a process
@@ -15,7 +15,9 @@
 //     and the program waits for input again;
 //   - one key typed into the list's filter, and the filter cleared again, each measured the
 //     same way.
-// A step that takes longer than its limit is reported as such and ends the run.
+// A step that takes longer than its limit is reported as such and ends the run. --start-only
+// ends each run after the memory after the start (to profile the start with heaptrack, give it
+// the measuring process: bench_big_library --measure DIR --start-only).
 //
 // Run it inside a D-Bus session (dbus-run-session) so that the MPRIS player has a bus.
 
@@ -272,7 +274,7 @@ LibrarySnapshot collectorsLibrary()
 
 // Writes the library into the scratch folder unless an earlier run did; then measures it in
 // processes of their own, so that making it is never counted.
-int prepareAndMeasure(int argc, char **argv, const QString &folder, int runs)
+int prepareAndMeasure(int argc, char **argv, const QString &folder, int runs, bool startOnly)
 {
     {
         QCoreApplication app(argc, argv);
@@ -294,14 +296,17 @@ int prepareAndMeasure(int argc, char **argv, const QString &folder, int runs)
     for (int run = 0; run < runs; ++run) {
         QProcess measured;
         measured.setProcessChannelMode(QProcess::ForwardedChannels);
-        measured.start(QString::fromLocal8Bit(argv[0]), {u"--measure"_s, folder});
+        QStringList arguments{u"--measure"_s, folder};
+        if (startOnly)
+            arguments.append(u"--start-only"_s);
+        measured.start(QString::fromLocal8Bit(argv[0]), arguments);
         measured.waitForFinished(-1);
         status = std::max(status, measured.exitCode());
     }
     return status;
 }
 
-int measure(int argc, char **argv, const QString &folder)
+int measure(int argc, char **argv, const QString &folder, bool startOnly)
 {
     Watchdog watchdog;
     watchdog.arm("start", std::chrono::seconds{120});
@@ -348,6 +353,9 @@ int measure(int argc, char **argv, const QString &folder)
     QTest::qWait(8000);
     std::printf("  PSS of all processes after the start: %.0f MB\n", treePss());
     std::fflush(stdout);
+    // Left without freeing anything, so that a heap profiler lists what the start holds.
+    if (startOnly)
+        _exit(0);
 
     watchdog.arm("the turntable screen", std::chrono::seconds{120});
     model.setScreen(Navigation::Screen::turntable);
@@ -410,16 +418,19 @@ int measure(int argc, char **argv, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    bool startOnly = false;
+    for (int i = 1; i < argc; ++i)
+        startOnly = startOnly || std::strcmp(argv[i], "--start-only") == 0;
     if (argc >= 3 && std::strcmp(argv[1], "--measure") == 0)
-        return measure(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return measure(argc, argv, QString::fromLocal8Bit(argv[2]), startOnly);
 
     int runs = 1;
     QString folder = QDir::tempPath() + u"/velloran-big-library"_s;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+            runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--folder") == 0)
-            folder = QString::fromLocal8Bit(argv[i + 1]);
+            folder = QString::fromLocal8Bit(argv[++i]);
     }
-    return prepareAndMeasure(argc, argv, folder, runs);
+    return prepareAndMeasure(argc, argv, folder, runs, startOnly);
 }
