@@ -87,6 +87,15 @@ double processAge()
     return now - startTicks / double(sysconf(_SC_CLK_TCK));
 }
 
+// Processor seconds this process has used so far, all its threads together: on a busy machine
+// the wall-clock figure grows with the wait for a core, this one does not.
+double processorTime()
+{
+    const QList<QByteArray> fields = bench::statFields(getpid());
+    // utime and stime: fields 14 and 15 of the whole line.
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // The proportional set size of this process and every process below it, in MB.
 double treePss()
 {
@@ -206,11 +215,13 @@ double untilPaintedAndIdle(const QWidget &widget, const QElapsedTimer &started)
 class FirstSpines : public QObject {
 public:
     std::optional<double> doneAt;
+    double processorAt = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == frameDone) {
             doneAt = processAge();
+            processorAt = processorTime();
             return true;
         }
         if (event->type() == QEvent::Paint && !m_seen) {
@@ -344,7 +355,8 @@ int measure(int argc, char **argv, const QString &folder, bool startOnly)
     while (!spines.doneAt)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     app.removeEventFilter(&spines);
-    std::printf("start → the shelf's first frame with spines: %.0f ms (%lld entries)\n", *spines.doneAt * 1000,
+    std::printf("start → the shelf's first frame with spines: %.0f ms (processor time %.0f ms; %lld entries)\n",
+                *spines.doneAt * 1000, spines.processorAt * 1000,
                 static_cast<long long>(model.library().entries().size()));
     std::fflush(stdout);
 
