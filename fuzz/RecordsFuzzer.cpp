@@ -25,7 +25,8 @@ void roundTrip(const QJsonValue &value)
     }
 }
 
-// The library's file read in pieces reads as it does whole, and fails where it does.
+// The library's file read in pieces (by simdjson, or by Qt where simdjson refuses a piece)
+// reads as Qt's parse reads it whole, and fails where that fails.
 void readsAsWhole(const QByteArray &bytes)
 {
     std::optional<LibrarySnapshot> whole;

@@ -11,6 +11,8 @@ packages=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-webchannel-dev
   qt6-httpserver-dev qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
+  # the library's file is parsed with simdjson
+  libsimdjson-dev
   libgl-dev libxkbcommon-dev libvulkan-dev
   # tests and benchmarks; clang with libFuzzer and the sanitizer runtimes for the fuzz targets
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev

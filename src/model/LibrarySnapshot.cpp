@@ -1,11 +1,10 @@
 #include "model/LibrarySnapshot.h"
 
 #include "core/Json.h"
+#include "model/SnapshotPieceReader.h"
 #include "model/SnapshotPieces.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <algorithm>
 #include <atomic>
@@ -28,34 +27,6 @@ QJsonArray jsonArray(const QList<T> &list)
     return array;
 }
 
-// One piece parsed and read into the list it belongs to; false when it does not parse as a
-// list of elements.
-bool readPiece(const SnapshotPiece &piece, LibrarySnapshot &into)
-{
-    QByteArray framed;
-    framed.reserve(piece.elements.size() + 2);
-    framed.append('[').append(piece.elements).append(']');
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(framed, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return false;
-    const QJsonArray elements = document.array();
-    // The top level's path, as fromJson reads the lists; a failed element is dropped unseen.
-    const QString path;
-    switch (piece.list) {
-    case SnapshotPiece::List::saved:
-        into.saved = JsonReader::readReadable<SpotifySavedAlbum>(elements, path, &SpotifySavedAlbum::fromJson);
-        break;
-    case SnapshotPiece::List::playlists:
-        into.playlists = JsonReader::readReadable<SpotifyPlaylist>(elements, path, &SpotifyPlaylist::fromJson);
-        break;
-    case SnapshotPiece::List::records:
-        into.records = JsonReader::readReadable<Record>(elements, path, &Record::fromJson);
-        break;
-    }
-    return true;
-}
-
 // The pieces read by this thread and helpers, each piece by whichever thread is free; nothing
 // when one of them does not parse.
 std::optional<std::vector<LibrarySnapshot>> readPieces(const QList<SnapshotPiece> &pieces)
@@ -64,9 +35,14 @@ std::optional<std::vector<LibrarySnapshot>> readPieces(const QList<SnapshotPiece
     std::atomic<qsizetype> next = 0;
     std::atomic<bool> failed = false;
     const auto work = [&] {
-        for (qsizetype i = next++; i < pieces.size() && !failed; i = next++)
-            if (!readPiece(pieces.at(i), read[i]))
+        SnapshotPieceReader reader;
+        for (qsizetype i = next++; i < pieces.size() && !failed; i = next++) {
+            std::optional<LibrarySnapshot> piece = reader.read(pieces.at(i));
+            if (!piece)
                 failed = true;
+            else
+                read[i] = std::move(*piece);
+        }
     };
     const qsizetype helpers = std::min<qsizetype>({qsizetype(std::thread::hardware_concurrency()) - 1, 3,
                                                   pieces.size() - 1});

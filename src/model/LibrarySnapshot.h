@@ -21,11 +21,11 @@ struct LibrarySnapshot {
     // that cannot be read is left out and the rest kept, as the catalogue's pages are read.
     static LibrarySnapshot fromJson(const QJsonValue &value);
     // The library's file parsed and read: what fromJson(parseJson(bytes)) gives, or the same
-    // DecodeError, with the file parsed and read in pieces of about `pieceBytes` on more than
-    // one thread when it has the frame the library writes and the machine more than one core.
-    // Small enough that the threads share the work evenly, large enough that a piece costs far
-    // more than handing it over (and that Qt's parser, slower per byte on a larger document,
-    // keeps to its quick pace).
+    // DecodeError. The frame the library writes is cut into pieces of about `pieceBytes`, which
+    // simdjson parses and SnapshotPieceReader reads on more than one thread when the machine
+    // has more than one core; a file of any other form, or with a piece simdjson does not
+    // take, is parsed whole by Qt and read by fromJson. Small enough that the threads share
+    // the work evenly, large enough that a piece costs far more than handing it over.
     static constexpr qsizetype pieceBytes = 256 * 1024;
     static LibrarySnapshot read(const QByteArray &bytes, qsizetype pieceBytes = LibrarySnapshot::pieceBytes);
 };

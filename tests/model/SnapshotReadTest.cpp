@@ -1,8 +1,11 @@
 #include "model/LibrarySnapshot.h"
+#include "model/SnapshotPieceReader.h"
 #include "model/SnapshotPieces.h"
 
 #include "core/Json.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -84,6 +87,38 @@ void expectSame(const LibrarySnapshot &read, const LibrarySnapshot &whole)
     EXPECT_EQ(read.records, whole.records);
 }
 
+// The file read only by simdjson, every piece of a few bytes; nothing when it is not cut or a
+// piece does not parse there.
+std::optional<LibrarySnapshot> readBySimdjson(const QByteArray &bytes)
+{
+    const std::optional<QList<SnapshotPiece>> pieces = cutSnapshot(bytes, 16);
+    if (!pieces)
+        return std::nullopt;
+    SnapshotPieceReader reader;
+    LibrarySnapshot all;
+    for (const SnapshotPiece &piece : *pieces) {
+        std::optional<LibrarySnapshot> read = reader.read(piece);
+        if (!read)
+            return std::nullopt;
+        all.saved.append(read->saved);
+        all.playlists.append(read->playlists);
+        all.records.append(read->records);
+    }
+    return all;
+}
+
+QByteArray compact(const QJsonValue &value)
+{
+    return value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                           : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// A snapshot holding `element` in each of its three lists.
+QByteArray everywhere(const QByteArray &element)
+{
+    return "{\"saved\":[" + element + "],\"playlists\":[" + element + "],\"records\":[" + element + "]}";
+}
+
 } // namespace
 
 TEST(SnapshotPieces, CutsOnlyBetweenTheElementsOfTheThreeLists)
@@ -157,4 +192,144 @@ TEST(SnapshotRead, AFileThatDoesNotParseFailsAsItAlwaysHas)
         EXPECT_THROW(parseJson(bytes), DecodeError);
         EXPECT_THROW(LibrarySnapshot::read(bytes), DecodeError) << damage.toStdString();
     }
+}
+
+// Elements of every kind, each as the library writes it and with the oddities hand-edited or
+// damaged files hold: fields missing, null or of the wrong type, keys given twice, numbers
+// written as doubles, escapes, text beyond the first plane.
+TEST(SnapshotRead, SimdjsonReadsEveryElementAsQtsParseReadsIt)
+{
+    const char *const elements[] = {
+        // Saved albums.
+        R"({"added_at":"2020-01-02T03:04:05Z","album":{"id":"a1","name":"N","artists":[{"name":"X"},null,{"name":5},{}],"images":[{"url":"u","width":640},{"url":"v","width":1.0},{"url":"w","width":1.5},{"width":3}],"release_date":"1999","tracks":{"items":[{"uri":"spotify:track:1","name":"t","duration_ms":1e5,"artists":[{"name":"X"}],"is_playable":true,"is_local":false,"type":"track"},{"duration_ms":"5"},null,{"artists":{}}],"next":null}}})",
+        R"({"album":{"uri":"spotify:album:fromuri","tracks":{"items":{}}}})",
+        R"({"album":{"id":"","uri":"spotify:album:"}})",
+        R"({"album":{"id":5}})",
+        R"({"album":null})",
+        R"({"added_at":5,"album":{"id":"a"}})",
+        R"({"album":{"id":"first","id":"last","name":"n","name":null,"artists":5}})",
+        R"({"album":{"id":"a","tracks":{"items":[{"duration_ms":9223372036854775807},{"duration_ms":9223372036854775808},{"duration_ms":-9223372036854775808},{"duration_ms":1.5e300},{"duration_ms":-0}]}}})",
+        R"({"album":{"id":"\u00e9\ud83c\udfb5\"\\\/\n","name":")" "\xef\xbf\xbf \xf0\x9f\x8e\xb5 " R"(\u0000"}})",
+        // Playlists.
+        R"({"id":"p1","name":"Mix","images":null,"owner":{"id":"o","display_name":"Owner"},"snapshot_id":"s"})",
+        R"({"id":"p2","owner":{"display_name":"Only a name"}})",
+        R"({"id":"p3","owner":{"id":null,"display_name":null}})",
+        R"({"id":"p4","owner":{"id":5}})",
+        R"({"id":"p5","owner":"me","snapshot_id":5})",
+        R"({"uri":"spotify:playlist:p6","images":[{"url":"u"}]})",
+        // Records.
+        R"({"id":"r1","uri":"spotify:album:r1","kind":{"album":{}},"title":"T","artist":"A","artworkURL":"https://i.test/a%20b","year":"1984","tracks":[{"uri":"spotify:track:1","title":"t","artist":"A","durationMs":200000},{"uri":"spotify:track:2","title":"u","artist":"B","durationMs":2000000}]})",
+        R"({"id":"r2","uri":"u","kind":{"playlist":{},"playlist":{}},"title":"T","artist":"A","tracks":[]})",
+        R"({"id":"r3","uri":"u","kind":{"album":{},"playlist":{}},"title":"T","artist":"A","tracks":[]})",
+        R"({"id":"r4","uri":"u","kind":{"album":[]},"title":"T","artist":"A","tracks":[]})",
+        R"({"id":"r5","uri":"u","kind":null,"title":"T","artist":"A","tracks":[]})",
+        R"({"id":"r6","uri":"u","kind":{"album":{}},"title":"T","artist":"A","tracks":[{"uri":"x","title":"t","artist":"A","durationMs":-1}]})",
+        R"({"id":"r7","uri":"u","kind":{"album":{}},"title":"T","artist":"A","artworkURL":"http://[::1","tracks":[]})",
+        R"({"id":"r8","uri":"u","kind":{"album":{}},"title":"T","artist":"A","year":null,"artworkURL":null,"tracks":[{"uri":"x","title":"t","artist":"A","durationMs":1000000000001}]})",
+        // Neither.
+        "null", "5", R"("text")", "[]", "{}",
+    };
+    QList<QByteArray> files;
+    for (const char *element : elements)
+        files.append(everywhere(element));
+    // All at once, each list's elements side by side.
+    QByteArray all;
+    for (const char *element : elements)
+        all += (all.isEmpty() ? "" : ",") + QByteArray(element);
+    files.append(everywhere(all));
+    files.append(largeSnapshot(200));
+
+    for (const QByteArray &bytes : files) {
+        SCOPED_TRACE(bytes.left(300).toStdString());
+        const LibrarySnapshot whole = LibrarySnapshot::fromJson(parseJson(bytes));
+        const std::optional<LibrarySnapshot> bySimdjson = readBySimdjson(bytes);
+        ASSERT_TRUE(bySimdjson) << "simdjson takes the file";
+        expectSame(*bySimdjson, whole);
+        expectSame(LibrarySnapshot::read(bytes), whole);
+    }
+    // The elements side by side: some of each list kept, the odd ones left out (a record or a
+    // saved album also reads as a playlist: it has an id).
+    const LibrarySnapshot mixed = *readBySimdjson(files.at(files.size() - 2));
+    EXPECT_EQ(mixed.saved.size(), 4);
+    EXPECT_EQ(mixed.playlists.size(), 13);
+    EXPECT_EQ(mixed.records.size(), 2);
+}
+
+// Every seed of the fuzz targets that read stored and catalogue data, as a file and as an
+// element of each of the snapshot's lists: simdjson's reading gives what Qt's parse gives.
+TEST(SnapshotRead, SimdjsonReadsTheFuzzCorpusAsQtsParseReadsIt)
+{
+    int files = 0;
+    for (const char *target : {"records", "catalogue"}) {
+        const QDir folder(QStringLiteral(VELLORAN_FUZZ_CORPUS "/") + QLatin1StringView(target));
+        for (const QString &name : folder.entryList(QDir::Files)) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            const QByteArray bytes = file.readAll();
+            QList<QByteArray> inputs{bytes};
+            QJsonValue value;
+            try {
+                value = parseJson(bytes);
+                inputs.append(compact(value));
+                inputs.append(everywhere(compact(value)));
+                // A saved album's and a playlist's own object as a saved album.
+                inputs.append(everywhere("{\"album\":" + compact(value) + "}"));
+            } catch (const DecodeError &) {
+            }
+            for (const QByteArray &input : inputs) {
+                SCOPED_TRACE(name.toStdString() + ": " + input.left(200).toStdString());
+                std::optional<LibrarySnapshot> whole;
+                try {
+                    whole = LibrarySnapshot::fromJson(parseJson(input));
+                } catch (const DecodeError &) {
+                }
+                if (const std::optional<LibrarySnapshot> bySimdjson = readBySimdjson(input)) {
+                    ASSERT_TRUE(whole) << "simdjson reads only what Qt reads";
+                    expectSame(*bySimdjson, *whole);
+                }
+                if (whole)
+                    expectSame(LibrarySnapshot::read(input), *whole);
+                else
+                    EXPECT_THROW(LibrarySnapshot::read(input), DecodeError);
+            }
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 10);
+}
+
+// What simdjson does not take, Qt reads as it always has.
+TEST(SnapshotRead, WhatSimdjsonRefusesIsReadByQt)
+{
+    const QByteArray lone = everywhere(R"({"id":"\ud800","album":{"id":"\udc00x"},"uri":"u","kind":{"album":{}},"title":"t","artist":"a","tracks":[]})");
+    EXPECT_FALSE(readBySimdjson(lone));
+    const LibrarySnapshot whole = LibrarySnapshot::fromJson(parseJson(lone));
+    EXPECT_EQ(whole.saved.size(), 1);
+    EXPECT_EQ(whole.playlists.size(), 1);
+    expectSame(LibrarySnapshot::read(lone), whole);
+
+    const QByteArray huge = everywhere(R"({"album":{"id":"a","tracks":{"items":[{"duration_ms":123456789012345678901234567890}]}}})");
+    EXPECT_FALSE(readBySimdjson(huge));
+    expectSame(LibrarySnapshot::read(huge), LibrarySnapshot::fromJson(parseJson(huge)));
+}
+
+// Names the collection repeats are read once and shared by every track that has them.
+TEST(SnapshotRead, RepeatedNamesAreShared)
+{
+    const LibrarySnapshot read = *readBySimdjson(largeSnapshot(3000));
+    ASSERT_GT(read.records.size(), 2);
+    const Track &first = read.records.front().sides.front().tracks.front();
+    const Track &last = read.records.back().sides.back().tracks.back();
+    EXPECT_EQ(first.artist, last.artist);
+    EXPECT_EQ(first.artist.constData(), last.artist.constData());
+    EXPECT_EQ(read.saved.front().album.artists.front().name.constData(),
+              read.saved.back().album.artists.front().name.constData());
+
+    // The tracks of an album that name the same artists share one list of them.
+    const LibrarySnapshot album = *readBySimdjson(everywhere(
+        R"({"album":{"id":"a","tracks":{"items":[{"name":"1","artists":[{"name":"X"},{"name":"Y"}]},{"name":"2","artists":[{"name":"X"},{"name":"Y"}]},{"name":"3","artists":[{"name":"X"}]}]}}})"));
+    const QList<SpotifyTrack> &items = album.saved.front().album.tracks->items;
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].artists->constData(), items[1].artists->constData());
+    EXPECT_EQ(items[2].artists, QList<SpotifyArtist>{{u"X"_s}});
 }
