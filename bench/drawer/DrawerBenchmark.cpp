@@ -1,16 +1,19 @@
 // The turntable drawer's record list with a big library: opening the drawer on an empty deck
 // (the chooser made and first painted), a key typed into its filter and the filter cleared
 // again (each with the panel painted after), and a step of scrolling the list, at 3,000 and
-// 20,000 entries (nine albums to one playlist, as bench_rooms) with covers from 64 files.
+// 20,000 entries (bench_rooms' collection: nine albums to one playlist at 20,000) with covers
+// from 64 files.
 //
 //   build/bin/bench_drawer
 //   build/bin/bench_drawer --benchmark_filter='/20000'
 //
-// Targets at 20,000: the open in 100 ms, a key and its clearing in 30 ms each. It drives the
+// Targets at 20,000: the open in 100 ms, a key and its clearing in 30 ms each (the time
+// column, real time; the processor column counts every thread of the process). It drives the
 // screen only through what every version of the drawer has (the drawer's tab, the panel, the
 // filter found as a SearchField), so that it measures older code as it stands.
 
 #include "ScreenFixture.h"
+#include "../support/BigCollection.h"
 
 #include "artwork/ArtworkStore.h"
 #include "controls/SearchField.h"
@@ -55,33 +58,13 @@ const QList<QUrl> &coverFiles()
     return urls;
 }
 
-// A collection of `total` entries: nine albums to one playlist at 20,000, five to one below.
-// Artists across the alphabet (with and without "The "), a few starting with a digit.
+// The collection bench_rooms measures, with covers.
 QList<ShelfEntry> bigCollection(int total)
 {
-    const int albums = total >= 20000 ? total * 9 / 10 : total * 5 / 6;
-    static const QStringList first{u"Ada"_s, u"Bell"_s, u"Cole"_s, u"Dune"_s, u"Elm"_s, u"Fern"_s, u"Gale"_s,
-                                   u"Holm"_s, u"Iris"_s, u"Juno"_s, u"Kite"_s, u"Lark"_s, u"Moss"_s, u"Nell"_s,
-                                   u"Oak"_s, u"Pike"_s, u"Quill"_s, u"Rook"_s, u"Sage"_s, u"Tern"_s, u"Umber"_s,
-                                   u"Vale"_s, u"Wren"_s, u"Xeno"_s, u"Yew"_s, u"Zinc"_s, u"4th"_s};
-    static const QStringList second{u"Harbour"_s, u"Lights"_s, u"Orchard"_s, u"Quartet"_s, u"Rooms"_s, u"Ferns"_s};
+    QList<ShelfEntry> entries = bench::bigCollection(total);
     const QList<QUrl> &covers = coverFiles();
-    QList<ShelfEntry> entries;
-    entries.reserve(total);
-    for (int i = 0; i < total; ++i) {
-        const bool isPlaylist = i >= albums;
-        ShelfEntry e;
-        const QString id = (isPlaylist ? u"p%1"_s : u"a%1"_s).arg(i);
-        e.item = isPlaylist ? LibraryItem::playlist(id) : LibraryItem::album(id);
-        e.title = second.at((i * 5) % second.size()) + u' ' + QString::number(i);
-        e.artist = (i % 5 == 0 ? u"The "_s : QString()) + first.at((i * 7) % first.size()) + u' '
-            + second.at(i % second.size());
-        e.artworkURL = covers.at(i % covers.size());
-        if (!isPlaylist && i % 9 != 0)
-            e.year = QString::number(1958 + (i * 13) % 64);
-        e.order = i;
-        entries.append(e);
-    }
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries[i].artworkURL = covers.at(i % covers.size());
     return entries;
 }
 
@@ -137,7 +120,15 @@ struct EmptyDeck {
         paintDrawer();
     }
 
-    SearchField *filter() const { return screen.sleeveBack().findChild<SearchField *>(); }
+    // The drawer opened, and its filter; none (the benchmark skipped) when it has none.
+    SearchField *openToFilter(benchmark::State &state)
+    {
+        open();
+        auto *filter = screen.sleeveBack().findChild<SearchField *>();
+        if (!filter)
+            state.SkipWithError("no filter in the drawer");
+        return filter;
+    }
 
     // The area that scrolls the records: the one with the longest way to scroll.
     QAbstractScrollArea *records() const
@@ -185,18 +176,15 @@ static void DrawerOpen(benchmark::State &state)
     // What the open left on the heap: the list, its rows and what they hold.
     state.counters["heap_MB"] = heapMB / opens;
 }
-BENCHMARK(DrawerOpen)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawerOpen)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One letter typed into the empty filter, and the panel painted.
 static void FilterKey(benchmark::State &state)
 {
     EmptyDeck table(int(state.range(0)));
-    table.open();
-    SearchField *filter = table.filter();
-    if (!filter) {
-        state.SkipWithError("no filter in the drawer");
+    SearchField *filter = table.openToFilter(state);
+    if (!filter)
         return;
-    }
     for (auto _ : state) {
         QTest::keyClick(filter, Qt::Key_H);
         table.paintDrawer();
@@ -206,18 +194,15 @@ static void FilterKey(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(FilterKey)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterKey)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The letter taken back, every record shown again, and the panel painted.
 static void FilterCleared(benchmark::State &state)
 {
     EmptyDeck table(int(state.range(0)));
-    table.open();
-    SearchField *filter = table.filter();
-    if (!filter) {
-        state.SkipWithError("no filter in the drawer");
+    SearchField *filter = table.openToFilter(state);
+    if (!filter)
         return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClick(filter, Qt::Key_H);
@@ -227,7 +212,7 @@ static void FilterCleared(benchmark::State &state)
         table.paintDrawer();
     }
 }
-BENCHMARK(FilterCleared)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterCleared)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A step of the wheel through the records (60 points), and the panel painted.
 static void ListScrollStep(benchmark::State &state)
@@ -247,4 +232,4 @@ static void ListScrollStep(benchmark::State &state)
         table.paintDrawer();
     }
 }
-BENCHMARK(ListScrollStep)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListScrollStep)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
