@@ -1,27 +1,25 @@
 #pragma once
 
 #include "controls/SearchField.h"
-#include "model/EntryFilter.h"
-
-#include <QPointer>
+#include "model/ShelfEntry.h"
 
 #include <optional>
 
 namespace velloran {
 
-// The filter over a list of the whole library (the drawer's "Pick a record"): a search field
-// that hides the rows whose record does not match what is typed, as the find field matches
-// (word prefixes of title and artist, any case, no accents needed, no leading "the"), and
-// with Return picks the first row still shown. The library is indexed at the first key.
+class ChooserModel;
+
+// The filter over the drawer's list of the whole library ("Pick a record"): a search field
+// whose text narrows the rows of the chooser's model, as the find field matches (word
+// prefixes of title and artist, any case, no accents needed, no leading "the"), and which with
+// Return picks the first row shown. The library is indexed at the first key.
 class ChooserFilter : public SearchField {
     Q_OBJECT
 
 public:
-    explicit ChooserFilter(QList<ShelfEntry> entries, QWidget *parent = nullptr);
+    explicit ChooserFilter(ChooserModel &model, QWidget *parent = nullptr);
 
-    // The row of the next entry, in the order of the entries given.
-    void addRow(QWidget *row);
-    // The first entry whose row is shown.
+    // The entry of the first row shown.
     std::optional<ShelfEntry> firstShown() const;
 
 Q_SIGNALS:
@@ -29,11 +27,7 @@ Q_SIGNALS:
     void submitted(const velloran::ShelfEntry &entry);
 
 private:
-    void apply();
-
-    QList<ShelfEntry> m_entries;
-    std::optional<EntryFilter> m_filter;
-    QList<QPointer<QWidget>> m_rows;
+    ChooserModel &m_model;
 };
 
 } // namespace velloran

@@ -1,23 +1,24 @@
 #include "scenes/sleeveback/RecordChooser.h"
 
-#include "artwork/ArtworkImage.h"
-#include "artwork/CoverPainting.h"
 #include "controls/GlassIconButton.h"
-#include "controls/RowButton.h"
 #include "model/LibraryAccess.h"
 #include "paint/Fonts.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/ChooserFilter.h"
+#include "scenes/sleeveback/ChooserList.h"
+#include "scenes/sleeveback/ChooserModel.h"
 #include "scenes/sleeveback/PanelColours.h"
 #include "scenes/sleeveback/PanelHeader.h"
 #include "scenes/sleeveback/SleeveBackParts.h"
-#include "scenes/sleeveback/SleeveBackRules.h"
 
-#include <QHBoxLayout>
+#include <QApplication>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velloran {
 
@@ -37,12 +38,52 @@ QFont tracked(const QString &family, double size, double tracking, int weight = 
 RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, ArtworkStore *store, bool pinned,
                              const QString &filterText, QWidget *parent)
     : QWidget(parent)
+    , m_turntable(turntable)
+    , m_library(&library)
+    , m_layout(new QVBoxLayout(this))
+    , m_model(new ChooserModel(this))
+    , m_pinned(pinned)
 {
     setObjectName(u"chooser"_s);
     setAccessibleName(u"Your records"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 18, 16, 22);
-    layout->setSpacing(16);
+    m_layout->setContentsMargins(20, 18, 16, 22);
+    m_layout->setSpacing(16);
+    makeHeader();
+
+    m_model->setEntries(library.entries());
+    m_model->setFilter(filterText);
+    m_filter = new ChooserFilter(*m_model, this);
+    connect(m_filter, &QLineEdit::textChanged, this, &RecordChooser::filtered);
+    connect(m_filter, &QLineEdit::textChanged, this, &RecordChooser::filterTextChanged);
+    connect(m_filter, &ChooserFilter::submitted, this, &RecordChooser::picked);
+    m_layout->addWidget(m_filter);
+
+    m_list = new ChooserList(*m_model, store, this);
+    connect(m_list, &ChooserList::picked, this, &RecordChooser::pickRow);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (!m_movingCurrent && current.isValid())
+            m_keptEntry = m_model->entryIndex(current.row());
+    });
+    // The list takes the height the panel has left; without entries a stretch keeps the
+    // header and the library's state at the top.
+    m_layout->addWidget(m_list, 1);
+    m_layout->addStretch(0);
+
+    const std::optional<Record> &onDeck = turntable.record();
+    m_model->setOnDeck(onDeck ? std::optional(onDeck->id) : std::nullopt);
+    showLibraryState();
+}
+
+RecordChooser::~RecordChooser() = default;
+
+void RecordChooser::makeHeader()
+{
+    // The header is made anew when its buttons change; the keyboard stays on the button of
+    // the same name.
+    const QWidget *focused = QApplication::focusWidget();
+    const QString focusedName = m_header && focused && m_header->isAncestorOf(focused) ? focused->objectName() : QString();
+    m_hasRecord = m_turntable.record().has_value();
+
     auto *titles = new QWidget;
     auto *column = new QVBoxLayout(titles);
     column->setContentsMargins(0, 4, 0, 0);
@@ -54,87 +95,160 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
     auto *reload = new GlassIconButton(GlassIconButton::Icon::reload, false, u"Reload your library"_s);
     reload->setObjectName(u"reload"_s);
     reload->setAccessibleName(reload->toolTip());
-    QPointer<LibraryAccess> reloaded(&library);
-    connect(reload, &QAbstractButton::clicked, this, [reloaded] {
-        if (reloaded)
-            reloaded->load();
+    connect(reload, &QAbstractButton::clicked, this, [this] {
+        if (m_library)
+            m_library->load();
     });
     buttons << reload;
-    if (turntable.record()) {
+    if (m_hasRecord) {
         auto *back = new GlassIconButton(GlassIconButton::Icon::chevronLeft, false, u"Back to the sleeve"_s);
         back->setObjectName(u"back"_s);
         back->setAccessibleName(back->toolTip());
         connect(back, &QAbstractButton::clicked, this, &RecordChooser::recordRequested);
         buttons << back;
     }
-    const DrawerButtons drawer = drawerButtons(pinned);
+    const DrawerButtons drawer = drawerButtons(m_pinned);
     connect(drawer.pin, &QAbstractButton::clicked, this, &RecordChooser::pinToggled);
     connect(drawer.hide, &QAbstractButton::clicked, this, &RecordChooser::closeRequested);
     buttons << drawer.pin << drawer.hide;
-    layout->addWidget(panelHeader(titles, buttons));
 
-    const QList<ShelfEntry> entries = library.entries();
-    if (library.isLoading() && entries.isEmpty()) {
-        auto *progress = new QProgressBar;
-        progress->setObjectName(u"progress"_s);
-        progress->setRange(0, 0);
-        progress->setTextVisible(false);
-        progress->setFixedHeight(4);
-        progress->setStyleSheet(panel::progressStyle());
-        layout->addWidget(progress);
-    } else if (const std::optional<QString> error = library.error(); error && entries.isEmpty()) {
-        QLabel *text = panelLabel(*error, fonts::font(fonts::sans(), 13), panel::dim());
-        text->setObjectName(u"library-error"_s);
-        text->setWordWrap(true);
-        layout->addWidget(text);
+    QWidget *header = panelHeader(titles, buttons);
+    if (m_header) {
+        m_layout->replaceWidget(m_header, header);
+        delete m_header;
+    } else {
+        m_layout->addWidget(header);
     }
-
-    ChooserFilter *filter = nullptr;
-    if (!entries.isEmpty()) {
-        filter = new ChooserFilter(entries);
-        filter->setText(filterText);
-        connect(filter, &QLineEdit::textChanged, this, &RecordChooser::filterTextChanged);
-        connect(filter, &ChooserFilter::submitted, this, &RecordChooser::picked);
-        layout->addWidget(filter);
-    }
-
-    auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
-    const std::optional<Record> &onDeck = turntable.record();
-    for (const ShelfEntry &entry : entries) {
-        auto *row = new RowButton(false, list);
-        row->setObjectName(u"entry-"_s + entry.id());
-        const bool isOnDeck = onDeck && onDeck->id == entry.item.id;
-        row->setAccessibleName(sleeveback::chooserRowName(entry, isOnDeck));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(6, 6, 10, 6);
-        line->setSpacing(12);
-        auto *art = new ArtworkImage(entry.artworkURL, 160, cover::albumPlaceholder, row, store);
-        art->setFixedSize(40, 40);
-        art->setAttribute(Qt::WA_TransparentForMouseEvents);
-        line->addWidget(art);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        QLabel *title = panelLabel(entry.title, fonts::font(fonts::sans(), 13.5, QFont::Medium), panel::bright(), row);
-        texts->addWidget(title);
-        texts->addWidget(panelLabel(entry.artist, fonts::font(fonts::sans(), 12), panel::dim(), row));
-        line->addLayout(texts, 1);
-        if (isOnDeck) {
-            auto *dot = new QWidget(row);
-            dot->setObjectName(u"on-deck"_s);
-            dot->setFixedSize(6, 6);
-            dot->setStyleSheet(panel::onDeckDotStyle());
-            line->addWidget(dot, 0, Qt::AlignVCenter);
+    m_header = header;
+    // The new buttons come first among the panel's controls, before the filter and the list.
+    if (m_filter) {
+        QWidget *previous = nullptr;
+        for (QWidget *button : std::as_const(buttons)) {
+            if (previous)
+                setTabOrder(previous, button);
+            previous = button;
         }
-        connect(row, &QAbstractButton::clicked, this, [this, entry] { Q_EMIT picked(entry); });
-        rows->addWidget(row);
-        if (filter)
-            filter->addRow(row);
+        setTabOrder(previous, m_filter);
+        setTabOrder(m_filter, m_list);
     }
-    layout->addWidget(list);
-    layout->addStretch(1);
+    if (!focusedName.isEmpty()) {
+        QWidget *again = header->findChild<QWidget *>(focusedName);
+        (again ? again : reload)->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void RecordChooser::showLibraryState()
+{
+    const QList<ShelfEntry> &entries = m_model->entries();
+    State state = State::entries;
+    QString error;
+    if (m_library && entries.isEmpty()) {
+        if (m_library->isLoading())
+            state = State::loading;
+        else if (const std::optional<QString> failed = m_library->error()) {
+            state = State::error;
+            error = *failed;
+        }
+    }
+    const bool changed = state != m_shownState || error != m_shownError || (state != State::entries && !m_state);
+    m_shownState = state;
+    m_shownError = error;
+    if (changed) {
+        delete m_state.data();
+        QWidget *shown = nullptr;
+        if (state == State::loading) {
+            auto *progress = new QProgressBar;
+            progress->setObjectName(u"progress"_s);
+            progress->setRange(0, 0);
+            progress->setTextVisible(false);
+            progress->setFixedHeight(4);
+            progress->setStyleSheet(panel::progressStyle());
+            shown = progress;
+        } else if (state == State::error) {
+            auto *text = new WrappingLabel(error, fonts::font(fonts::sans(), 13), panel::dim());
+            text->setObjectName(u"library-error"_s);
+            shown = text;
+        }
+        if (shown) {
+            m_layout->insertWidget(m_layout->indexOf(m_header) + 1, shown);
+            m_state = shown;
+        }
+    }
+    // The filter and the list only with something to show.
+    const bool any = !entries.isEmpty();
+    if (m_filter->isHidden() == any) {
+        if (!any && (m_filter->hasFocus() || m_list->hasFocus()))
+            m_header->findChild<QWidget *>(u"reload"_s)->setFocus(Qt::TabFocusReason);
+        m_filter->setVisible(any);
+        m_list->setVisible(any);
+    }
+}
+
+void RecordChooser::refresh(bool pinned)
+{
+    if (pinned != m_pinned || m_turntable.record().has_value() != m_hasRecord) {
+        m_pinned = pinned;
+        makeHeader();
+    }
+    if (m_library) {
+        const QList<ShelfEntry> entries = m_library->entries();
+        if (entries != m_model->entries()) {
+            // New entries: the rows are made again; the current row follows its record.
+            const std::optional<LibraryItem> kept =
+                m_keptEntry && *m_keptEntry < m_model->entries().size()
+                    ? std::optional(m_model->entries().at(*m_keptEntry).item)
+                    : std::nullopt;
+            const int scrolled = m_list->verticalScrollBar()->value();
+            m_keptEntry.reset();
+            m_model->setEntries(entries);
+            if (kept) {
+                const auto found = std::find_if(entries.cbegin(), entries.cend(),
+                                                [&](const ShelfEntry &entry) { return entry.item == *kept; });
+                if (found != entries.cend())
+                    m_keptEntry = int(found - entries.cbegin());
+            }
+            filtered();
+            if (!m_keptEntry)
+                m_list->verticalScrollBar()->setValue(scrolled);
+        }
+    }
+    const std::optional<Record> &onDeck = m_turntable.record();
+    m_model->setOnDeck(onDeck ? std::optional(onDeck->id) : std::nullopt);
+    showLibraryState();
+}
+
+void RecordChooser::filtered()
+{
+    // The rows changed under the list: the row the list was on stays current while it is
+    // shown, and is current again when it is shown again. With the keyboard in the list and
+    // that row gone, the first row is current, so that the keys go on from somewhere.
+    QScopedValueRollback<bool> moving(m_movingCurrent, true);
+    QModelIndex current = m_list->currentIndex();
+    const int keptRow = m_keptEntry ? m_model->rowOfEntry(*m_keptEntry) : -1;
+    if (keptRow >= 0)
+        current = m_model->index(keptRow);
+    else if (!current.isValid() && m_list->hasFocus() && m_model->rowCount() > 0)
+        current = m_model->index(0);
+    if (current != m_list->currentIndex())
+        m_list->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    if (current.isValid())
+        m_list->scrollTo(current);
+    else
+        m_list->scrollToTop();
+}
+
+void RecordChooser::pickRow(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        Q_EMIT picked(m_model->entryAt(row));
+}
+
+int RecordChooser::rowOf(const QString &entryID) const
+{
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->entryAt(row).id() == entryID)
+            return row;
+    return -1;
 }
 
 } // namespace velloran

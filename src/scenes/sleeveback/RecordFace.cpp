@@ -148,12 +148,10 @@ public:
             line->addWidget(number, 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(1);
-            QLabel *title = panelLabel(track.title, fonts::font(fonts::sans(), 13.5, current ? QFont::Medium : QFont::Normal),
-                                       panel::bright(), row);
-            title->setWordWrap(true);
-            texts->addWidget(title);
+            texts->addWidget(new WrappingLabel(
+                track.title, fonts::font(fonts::sans(), 13.5, current ? QFont::Medium : QFont::Normal), panel::bright(), row));
             if (record.kind == Record::Kind::playlist && !track.artist.isEmpty())
-                texts->addWidget(panelLabel(track.artist, fonts::font(fonts::sans(), 11.5), panel::dim(), row));
+                texts->addWidget(new WrappingLabel(track.artist, fonts::font(fonts::sans(), 11.5), panel::dim(), row));
             line->addLayout(texts, 1);
             line->addWidget(panelLabel(durationText(track.durationMs), fonts::font(fonts::mono(), 11), panel::dim(), row),
                             0, Qt::AlignTop);
@@ -229,13 +227,10 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
                                     panel::ember(), titles);
     facts->setObjectName(u"facts"_s);
     column->addWidget(facts);
-    QLabel *title = panelLabel(record.title, fonts::font(fonts::serif(), 38), panel::bright(), titles);
+    auto *title = new WrappingLabel(record.title, fonts::font(fonts::serif(), 38), panel::bright(), titles);
     title->setObjectName(u"title"_s);
-    title->setWordWrap(true);
     column->addWidget(title);
-    QLabel *artist = panelLabel(record.artist, fonts::font(fonts::sans(), 14), panel::dim(), titles);
-    artist->setWordWrap(true);
-    column->addWidget(artist);
+    column->addWidget(new WrappingLabel(record.artist, fonts::font(fonts::sans(), 14), panel::dim(), titles));
     const DrawerButtons drawer = drawerButtons(pinned);
     connect(drawer.pin, &QAbstractButton::clicked, this, &RecordFace::pinToggled);
     connect(drawer.hide, &QAbstractButton::clicked, this, &RecordFace::closeRequested);

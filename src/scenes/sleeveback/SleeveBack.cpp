@@ -134,6 +134,14 @@ void SleeveBack::rebuildNow()
         return;
     }
     m_stale = false;
+    // The chooser shown already is brought up to date in place: its list keeps its rows, its
+    // current row and its scroll, and the keyboard stays where it is.
+    if (face() == sleeveback::Face::chooser) {
+        if (auto *chooser = qobject_cast<RecordChooser *>(m_scroll->widget())) {
+            chooser->refresh(m_pinned);
+            return;
+        }
+    }
     const int scrolled = m_scroll->verticalScrollBar()->value();
     // The face is made anew; the keyboard stays on the control of the same name, or on the
     // first one of the face when that is gone.

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -23,6 +26,75 @@ QLabel *panelLabel(const QString &text, const QFont &font, const QColor &colour,
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+namespace {
+
+// The text laid out in lines of `width`, as a word-wrapping label sets them: the font's
+// leading between lines, each line on a whole pixel. Gives the height the lines take.
+qreal layOutLines(QTextLayout &layout, qreal width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(layout.font()).leading();
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max<qreal>(1, width));
+        if (line.lineNumber() > 0)
+            height += leading;
+        height = std::ceil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+} // namespace
+
+WrappingLabel::WrappingLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setWordWrap(true);
+}
+
+int WrappingLabel::heightForWidth(int width) const
+{
+    QTextLayout layout(text(), font());
+    return int(std::ceil(layOutLines(layout, width)));
+}
+
+QSize WrappingLabel::sizeHint() const
+{
+    // The text on one line where it fits the panel, else at the panel's width.
+    const int natural = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text())));
+    const int width = std::min(natural, 300);
+    return {width, heightForWidth(width)};
+}
+
+QSize WrappingLabel::minimumSizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {std::min(metrics.horizontalAdvance(text()), 4 * metrics.averageCharWidth()), metrics.height()};
+}
+
+void WrappingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(palette().color(QPalette::WindowText));
+    QTextLayout layout(text(), font());
+    const qreal height = layOutLines(layout, width());
+    const qreal top = alignment() & Qt::AlignVCenter ? std::max<qreal>(0, (this->height() - height) / 2) : 0;
+    layout.draw(&p, QPointF(0, top));
 }
 
 FractionLabel::FractionLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
@@ -55,8 +127,7 @@ Notice::Notice(const QString &text, const QString &button, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
-    m_label = panelLabel(text, fonts::font(fonts::sans(), 13), panel::bright(), this);
-    m_label->setWordWrap(true);
+    m_label = new WrappingLabel(text, fonts::font(fonts::sans(), 13), panel::bright(), this);
     row->addWidget(m_label, 1);
     if (!button.isEmpty()) {
         m_button = new PillButton(button, true, this);

@@ -3,9 +3,8 @@
 #include "controls/PillButton.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QStringList>
-
-class QLabel;
 
 namespace velloran {
 
@@ -33,6 +32,22 @@ private:
 
 // A text label in one of the panel's faces.
 QLabel *panelLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
+
+// A panel label of as many lines as its text needs at the panel's width: it wraps between
+// words, and breaks a word longer than the line where it must, so that no text (a long
+// title, an artist, a message) makes the panel wider than it is. Read as its text, as a label.
+class WrappingLabel : public QLabel {
+public:
+    WrappingLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 // A one-line panel label whose fractions ("33⅓") are set from its own face's figures.
 class FractionLabel : public QWidget {

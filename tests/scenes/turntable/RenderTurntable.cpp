@@ -8,6 +8,7 @@
 #include "artwork/ArtworkStore.h"
 #include "paint/FontRegistration.h"
 #include "paint/RenderToolCommandLine.h"
+#include "scenes/sleeveback/ChooserList.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "scenes/turntable/TabletopStage.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPainter>
 #include <QStandardPaths>
@@ -54,6 +56,18 @@ QImage makeCover(const QString &title, QColor top, QColor bottom)
     p.setFont(font);
     p.drawText(QRectF(44, 36, size - 88, 140), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
     return image;
+}
+
+// A 200-track album whose title is longer than the drawer is wide.
+Record keyboardWorks(const QUrl &cover)
+{
+    QList<Track> tracks;
+    for (int i = 0; i < 200; ++i)
+        tracks.append({u"spotify:track:kw-%1"_s.arg(i), u"Prelude and Fugue No. %1"_s.arg(i + 1), u"Glenn Harbourlight"_s,
+                       150'000});
+    return Record::make(u"keyboard"_s, u"spotify:album:keyboard"_s, Record::Kind::album,
+                        u"Complete Keyboard Works, Vol. 1–4 (Remastered Anniversary Edition with Rarities)"_s,
+                        u"Glenn Harbourlight"_s, cover, u"2021"_s, tracks);
 }
 
 void waitForArtwork(int ms)
@@ -150,6 +164,39 @@ int renderAll(const QString &folder)
     const auto emptyWithChooser = [](DeckHarness &, TurntableScreen &screen, const QList<Record> &) {
         screen.drawer().clickTab();
     };
+    // A 200-track album whose title is longer than the drawer is wide, in the chooser and on
+    // the deck with the back of its sleeve in the drawer.
+    const QString longCover = covers.filePath(u"keyboard.png"_s);
+    makeCover(u"Complete Keyboard Works"_s, {60, 52, 40}, {200, 170, 120}).save(longCover);
+    const Record keyboard = keyboardWorks(QUrl::fromLocalFile(longCover));
+    const auto longTitleChooser = [&](DeckHarness &deck, TurntableScreen &screen, const QList<Record> &) {
+        deck.library.add(keyboard);
+        screen.drawer().clickTab();
+    };
+    // The keyboard in the chooser's list, on its second row, and the pointer over the fourth.
+    const auto keysInChooser = [](DeckHarness &, TurntableScreen &screen, const QList<Record> &) {
+        screen.drawer().clickTab();
+        screen.settleDrawer();
+        screen.activateWindow();
+        for (int i = 0; i < 50 && !screen.isActiveWindow(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        auto *list = screen.sleeveBack().findChild<ChooserList *>();
+        if (!list)
+            return;
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QCoreApplication::processEvents();
+        const QPointF over = list->visualRect(list->model()->index(3, 0)).center();
+        QMouseEvent move(QEvent::MouseMove, over, list->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+    };
+    const auto longTitleSleeve = [&](DeckHarness &deck, TurntableScreen &screen, const QList<Record> &) {
+        deck.library.add(keyboard);
+        deck.turntable.place(keyboard);
+        deck.advance(3);
+        screen.drawer().clickTab();
+    };
     const auto sleeveOnTable = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
         deck.turntable.place(records[0]);
         deck.advance(3);
@@ -216,6 +263,10 @@ int renderAll(const QString &folder)
     if (!render(u"disc-out"_s, QSize(1600, 1000), discOut, 50) || !render(u"flip"_s, QSize(1600, 1000), flipping, 20))
         return 1;
 
+    for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
+        if (!render(u"chooser-keys"_s, size, keysInChooser) || !render(u"chooser-long-title"_s, size, longTitleChooser) || !render(u"sleeve-long-title"_s, size, longTitleSleeve))
+            return 1;
+    }
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560), QSize(700, 760)}) {
         if (!render(u"chooser"_s, size, emptyWithChooser) || !render(u"sleeve"_s, size, sleeveOnTable)
             || !render(u"playing"_s, size, playingMidSide) || !render(u"side-over"_s, size, sideOver)

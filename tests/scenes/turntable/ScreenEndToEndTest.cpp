@@ -6,10 +6,11 @@
 #include "artwork/ArtworkStore.h"
 #include "model/Library.h"
 #include "paint/FontRegistration.h"
+#include "scenes/sleeveback/ChooserList.h"
 #include "scenes/sleeveback/Drawer.h"
+#include "scenes/sleeveback/RecordChooser.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "controls/PillButton.h"
-#include "controls/RowButton.h"
 #include "scenes/turntable/TurntableScreen.h"
 #include "spotify/SpotifyAPI.h"
 #include "standin/StandinServer.h"
@@ -49,9 +50,15 @@ TEST(ScreenEndToEnd, ChooserFetchesARecordFromTheStandInAndPlaysIt)
         screen.show();
         screen.drawer().clickTab();
         screen.sleeveBack().rebuildNow();
-        auto *row = screen.sleeveBack().findChild<RowButton *>(u"entry-"_s + entries[1].id());
-        ASSERT_TRUE(row);
-        row->click();
+        auto *chooser = screen.sleeveBack().findChild<RecordChooser *>(u"chooser"_s);
+        ASSERT_TRUE(chooser);
+        const int row = chooser->rowOf(entries[1].id());
+        ASSERT_GE(row, 0);
+        ChooserList &list = chooser->list();
+        const QModelIndex index = list.model()->index(row, 0);
+        QCoreApplication::processEvents();
+        list.scrollTo(index);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(index).center());
         const bool placed = QTest::qWaitFor(
             [&] {
                 deck.advance(0.1);

@@ -5,7 +5,10 @@
 #include "paint/Fonts.h"
 #include "scenes/deck/Cables.h"
 #include "scenes/deck/DeckGeometry.h"
+#include "scenes/sleeveback/ChooserList.h"
+#include "scenes/sleeveback/ChooserModel.h"
 #include "scenes/sleeveback/Drawer.h"
+#include "scenes/sleeveback/RecordChooser.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "controls/PillButton.h"
 #include "controls/RowButton.h"
@@ -327,11 +330,16 @@ TEST_F(ScreenTest, ChooserPutsARecordOnTheDeck)
 {
     SleeveBack back(deck.turntable, deck.library);
     back.resize(350, 800);
+    back.show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(back.face(), sleeveback::Face::chooser);
 
-    auto *row = back.findChild<RowButton *>(u"entry-"_s + ShelfEntry::fromRecord(records[1]).id());
-    ASSERT_TRUE(row);
-    row->click();
+    auto *chooser = back.findChild<RecordChooser *>(u"chooser"_s);
+    ASSERT_TRUE(chooser);
+    const int row = chooser->rowOf(ShelfEntry::fromRecord(records[1]).id());
+    ASSERT_EQ(row, 1);
+    ChooserList &list = chooser->list();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(row, 0)).center());
     deck.advance(3);
     ASSERT_TRUE(deck.turntable.record());
     EXPECT_EQ(deck.turntable.record()->id, u"orchard"_s);
@@ -349,7 +357,10 @@ TEST_F(ScreenTest, ChooserPutsARecordOnTheDeck)
     // Escape: to the chooser and back, then it closes the drawer.
     back.setShowingLibrary(true);
     EXPECT_EQ(back.face(), sleeveback::Face::chooser);
-    EXPECT_TRUE(back.findChild<QWidget *>(u"on-deck"_s));
+    chooser = back.findChild<RecordChooser *>(u"chooser"_s);
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->model().isOnDeck(1));
+    EXPECT_FALSE(chooser->model().isOnDeck(0));
     int closes = 0;
     QObject::connect(&back, &SleeveBack::closeRequested, [&] { ++closes; });
     back.escape();
@@ -372,8 +383,8 @@ TEST_F(ScreenTest, ChooserFilterNarrowsTheRowsAcrossARebuild)
     back.resize(350, 800);
     back.show();
     const auto rowShown = [&](const Record &record) {
-        auto *row = back.findChild<RowButton *>(u"entry-"_s + ShelfEntry::fromRecord(record).id());
-        return row && !row->isHidden();
+        auto *chooser = back.findChild<RecordChooser *>(u"chooser"_s);
+        return chooser && chooser->rowOf(ShelfEntry::fromRecord(record).id()) >= 0;
     };
     auto *filter = back.findChild<QLineEdit *>(u"chooser-filter"_s);
     ASSERT_TRUE(filter);
