@@ -105,6 +105,7 @@ FindIndex::FindIndex(QList<ShelfEntry> entries)
     m_keyStart.reserve(2 * count + 1);
     m_keyChars.reserve(count * 40);
     m_keyStart.push_back(0);
+    m_leadingThe.reserve(count);
 
     std::u16string chars;
     std::vector<find::WordSpan> words;
@@ -119,6 +120,11 @@ FindIndex::FindIndex(QList<ShelfEntry> entries)
             const WordId id = table.idOf(std::u16string_view(chars).substr(words[i].start, words[i].length));
             m_entryWords.push_back(i < titleWords ? id : id | artistBit);
         }
+        const auto leadingThe = [&](std::size_t first, std::size_t last) {
+            return last - first > 1 && std::u16string_view(chars).substr(words[first].start, words[first].length) == u"the";
+        };
+        m_leadingThe.push_back(std::uint8_t((leadingThe(0, titleWords) ? titleThe : 0)
+                                            | (leadingThe(titleWords, words.size()) ? artistThe : 0)));
         appendKey(m_keyChars, chars, words, 0, titleWords);
         m_keyStart.push_back(std::uint32_t(m_keyChars.size()));
         appendKey(m_keyChars, chars, words, titleWords, words.size());
@@ -197,6 +203,15 @@ FindIndex::WordRange FindIndex::wordsStartingWith(QStringView prefix) const
     return {first, last};
 }
 
+FindIndex::WordRange FindIndex::wholeWord(QStringView text) const
+{
+    const WordRange range = wordsStartingWith(text);
+    const std::u16string_view wanted(text.utf16(), std::size_t(text.size()));
+    if (!range.isEmpty() && word(range.begin) == wanted)
+        return {range.begin, range.begin + 1};
+    return {range.begin, range.begin};
+}
+
 std::size_t FindIndex::postingCount(WordRange range) const
 {
     return m_postingStart[range.end] - m_postingStart[range.begin];
@@ -218,7 +233,7 @@ std::size_t FindIndex::heldBytes() const
 {
     return sizeof(*this) + capacityBytes(m_wordChars) + capacityBytes(m_wordStart) + capacityBytes(m_postingStart)
         + capacityBytes(m_postings) + capacityBytes(m_entryStart) + capacityBytes(m_entryWords)
-        + capacityBytes(m_keyChars) + capacityBytes(m_keyStart);
+        + capacityBytes(m_keyChars) + capacityBytes(m_keyStart) + capacityBytes(m_leadingThe);
 }
 
 FindSearch::FindSearch(const FindIndex &index)
@@ -230,7 +245,8 @@ const std::vector<FindIndex::EntryId> &FindSearch::search(const QString &query)
 {
     std::vector<QString> words = find::foldedWords(query);
     const QString key = find::foldedKey(words);
-    if (words.size() > 1 && words.front() == u"the"_s)
+    const bool typedThe = words.size() > 1 && words.front() == u"the"_s;
+    if (typedThe)
         words.erase(words.begin());
     if (words.empty()) {
         m_hasQuery = false;
@@ -253,6 +269,7 @@ const std::vector<FindIndex::EntryId> &FindSearch::search(const QString &query)
     else
         lookUp(ranges);
     m_words = std::move(words);
+    m_typedThe = typedThe;
     m_hasQuery = true;
     rank(key, ranges);
     return m_best;
@@ -291,31 +308,43 @@ bool FindSearch::matchesAll(FindIndex::EntryId entry, const std::vector<FindInde
                        [&](FindIndex::WordRange range) { return m_index.entryHasWordIn(entry, range); });
 }
 
-int FindSearch::tier(FindIndex::EntryId entry, QStringView key,
-                     const std::vector<FindIndex::WordRange> &ranges) const
+int FindSearch::tier(FindIndex::EntryId entry, QStringView key, const std::vector<FindIndex::WordRange> &ranges,
+                     const std::vector<FindIndex::WordRange> &whole) const
 {
-    const QStringView title = m_index.titleKey(entry);
-    if (title == key)
-        return 0;
-    if (title.startsWith(key))
-        return 1;
-    if (m_index.artistKey(entry).startsWith(key))
-        return 2;
-    const bool allInTitle = std::all_of(ranges.begin(), ranges.end(), [&](FindIndex::WordRange range) {
-        return m_index.entryHasWordIn(entry, range, true);
+    const bool allWhole = std::all_of(whole.begin(), whole.end(), [&](FindIndex::WordRange range) {
+        return m_index.entryHasWordIn(entry, range);
     });
-    return allInTitle ? 3 : 4;
+    // Tiers in pairs: what was typed with its "the" before the same without it.
+    const auto withThe = [&](int tier, bool hasThe) { return 2 * tier + (m_typedThe && !hasThe ? 1 : 0); };
+    const int place = [&] {
+        const QStringView title = m_index.titleKey(entry);
+        if (title == key)
+            return withThe(0, m_index.titleHasLeadingThe(entry));
+        if (title.startsWith(key))
+            return withThe(1, m_index.titleHasLeadingThe(entry));
+        if (m_index.artistKey(entry).startsWith(key))
+            return withThe(2, m_index.artistHasLeadingThe(entry));
+        const bool allInTitle = std::all_of(ranges.begin(), ranges.end(), [&](FindIndex::WordRange range) {
+            return m_index.entryHasWordIn(entry, range, true);
+        });
+        return allInTitle ? 6 : 7;
+    }();
+    return (allWhole ? 0 : 8) + place;
 }
 
 void FindSearch::rank(const QString &key, const std::vector<FindIndex::WordRange> &ranges)
 {
+    std::vector<FindIndex::WordRange> whole;
+    whole.reserve(m_words.size());
+    for (const QString &word : m_words)
+        whole.push_back(m_index.wholeWord(word));
     // Candidates come in the library's order, so each tier fills with its first few.
-    constexpr int tiers = 5;
+    constexpr int tiers = 16;
     std::array<std::vector<FindIndex::EntryId>, tiers> byTier;
     int settledTiers = tiers; // tiers past a full run of better ones are not needed
     int better = 0;
     for (const FindIndex::EntryId entry : m_candidates) {
-        const int t = tier(entry, key, ranges);
+        const int t = tier(entry, key, ranges, whole);
         if (t >= settledTiers || byTier[std::size_t(t)].size() >= std::size_t(maxMatches))
             continue;
         byTier[std::size_t(t)].push_back(entry);

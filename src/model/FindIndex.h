@@ -39,6 +39,8 @@ public:
 
     // The words that begin with `prefix` (a folded word).
     WordRange wordsStartingWith(QStringView prefix) const;
+    // The word itself, or an empty run when no entry holds it.
+    WordRange wholeWord(QStringView word) const;
     // The number of (word, entry) pairs in a run: the work of listing its entries.
     std::size_t postingCount(WordRange range) const;
     // Calls `visit(entry)` for each entry holding a word of the run (once per word it holds).
@@ -54,6 +56,9 @@ public:
     // The entry's title and artist as compared whole (find::foldedKey).
     QStringView titleKey(EntryId entry) const { return keyAt(2 * std::size_t(entry)); }
     QStringView artistKey(EntryId entry) const { return keyAt(2 * std::size_t(entry) + 1); }
+    // Whether the title (or the artist) begins with the word "the" that its key leaves out.
+    bool titleHasLeadingThe(EntryId entry) const { return m_leadingThe[entry] & titleThe; }
+    bool artistHasLeadingThe(EntryId entry) const { return m_leadingThe[entry] & artistThe; }
 
     // The bytes the index holds beyond the entries it was given (which the library shares),
     // counted from the capacities of its containers.
@@ -62,6 +67,8 @@ public:
 private:
     // An entry's word with the artist bit set when it comes from the artist line.
     static constexpr WordId artistBit = WordId(1) << 31;
+    static constexpr std::uint8_t titleThe = 1;
+    static constexpr std::uint8_t artistThe = 2;
 
     std::u16string_view word(WordId id) const
     {
@@ -83,13 +90,16 @@ private:
     // Each entry's title key and then its artist key, one after the other.
     std::u16string m_keyChars;
     std::vector<std::uint32_t> m_keyStart;
+    std::vector<std::uint8_t> m_leadingThe; // per entry: titleThe, artistThe
 };
 
 // One person's search over an index as they type. Each call gives the best matches for the
 // whole query, at most `maxMatches`, best first: an entry matches when every typed word begins
-// one of its words (a leading "the" before other words is not required). An exact title comes
-// first, then titles beginning with what was typed, then artists that do, then entries whose
-// title holds every word, then the rest; ties keep the library's order. While the query only
+// one of its words (a leading "the" before other words is not required). Entries holding every
+// typed word whole come before those where some typed word only begins a word. Then an exact
+// title comes first, then titles beginning with what was typed, then artists that do, then
+// entries whose title holds every word, then the rest; among the first three, one that also
+// begins with a typed leading "the" comes first. Ties keep the library's order. While the query only
 // grows (a character or a word added), the last call's matches are narrowed instead of being
 // looked up again.
 class FindSearch {
@@ -108,11 +118,13 @@ private:
     void lookUp(const std::vector<FindIndex::WordRange> &ranges);
     void narrow(const std::vector<FindIndex::WordRange> &ranges);
     bool matchesAll(FindIndex::EntryId entry, const std::vector<FindIndex::WordRange> &ranges) const;
-    int tier(FindIndex::EntryId entry, QStringView key, const std::vector<FindIndex::WordRange> &ranges) const;
+    int tier(FindIndex::EntryId entry, QStringView key, const std::vector<FindIndex::WordRange> &ranges,
+             const std::vector<FindIndex::WordRange> &whole) const;
     void rank(const QString &key, const std::vector<FindIndex::WordRange> &ranges);
 
     const FindIndex &m_index;
     std::vector<QString> m_words; // the required words of the last query
+    bool m_typedThe = false;      // whether it began with "the" before other words
     bool m_hasQuery = false;
     std::vector<FindIndex::EntryId> m_candidates;
     std::vector<FindIndex::EntryId> m_best;

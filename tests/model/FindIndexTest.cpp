@@ -114,6 +114,34 @@ TEST(FindIndex, FindsByWordPrefixesBestFirst)
         EXPECT_EQ(titles(index, findMatches(index, QString::fromUtf8(c.query))), c.expected) << c.query;
 }
 
+// A collection where many titles begin with the same letters as the one wanted.
+TEST(FindIndex, WholeWordsAndATypedTheRankAbovePrefixes)
+{
+    QList<ShelfEntry> entries;
+    for (int i = 1; i <= 12; ++i)
+        entries.append(album(u"Quarry %1"_s.arg(i), u"Quill Ensemble"_s));
+    entries.append(album(u"Lovely Day"_s, u"Ora Vance"_s));
+    entries.append(album(u"Endless Love"_s, u"Ora Vance"_s));
+    entries.append(album(u"The Quiet Harbour"_s, u"Mara Lind"_s));
+    entries.append(album(u"Quiet Songs"_s, u"The Quills"_s));
+    const FindIndex index(entries);
+    const Case cases[] = {
+        // What was typed with its "The" first, then titles and artists beginning without it.
+        {"the q",
+         {u"The Quiet Harbour"_s, u"Quarry 1"_s, u"Quarry 2"_s, u"Quarry 3"_s, u"Quarry 4"_s, u"Quarry 5"_s,
+          u"Quarry 6"_s, u"Quarry 7"_s}},
+        {"the qui", {u"The Quiet Harbour"_s, u"Quiet Songs"_s, u"Quarry 1"_s, u"Quarry 2"_s, u"Quarry 3"_s,
+                     u"Quarry 4"_s, u"Quarry 5"_s, u"Quarry 6"_s}},
+        // A typed word found whole comes before words it only begins.
+        {"love", {u"Endless Love"_s, u"Lovely Day"_s}},
+        {"quiet", {u"The Quiet Harbour"_s, u"Quiet Songs"_s}},
+        {"quill", {u"Quarry 1"_s, u"Quarry 2"_s, u"Quarry 3"_s, u"Quarry 4"_s, u"Quarry 5"_s, u"Quarry 6"_s,
+                   u"Quarry 7"_s, u"Quarry 8"_s}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(titles(index, findMatches(index, QString::fromUtf8(c.query))), c.expected) << c.query;
+}
+
 TEST(FindIndex, AnEmptyLibraryFindsNothing)
 {
     const FindIndex index{QList<ShelfEntry>{}};

@@ -1,16 +1,15 @@
 #include "scenes/browse/LibraryPlateText.h"
 
 #include "core/WaitSentence.h"
-
-#include <QLocale>
+#include "scenes/browse/NameCollation.h"
 
 using namespace Qt::StringLiterals;
 
 namespace velloran {
 
-QString groupedCount(qint64 count)
+QString groupedCount(qint64 count, const QLocale &locale)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(count);
+    return userLocale(locale).toString(count);
 }
 
 std::optional<PlateText> libraryPlateText(const LibraryState &state, Instant now)
@@ -26,6 +25,8 @@ std::optional<PlateText> libraryPlateText(const LibraryState &state, Instant now
                 + groupedCount(state.progress->total);
         return PlateText{text, false};
     }
+    if (state.sceneNote)
+        return PlateText{*state.sceneNote, false};
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "model/LoadProgress.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,8 @@ struct LibraryState {
     std::optional<LoadProgress> progress;
     std::optional<Instant> waitUntil;
     std::optional<QString> error;
+    // What the scene has to say of its own work, when the library has nothing to say.
+    std::optional<QString> sceneNote;
 };
 
 struct PlateText {
@@ -27,11 +30,13 @@ struct PlateText {
 };
 
 // What the plate says, if anything: a wait Spotify asked for first (nothing else moves until
-// it ends), then a failed refresh, then the progress of a first load with nothing saved. A
-// refresh over saved records says nothing while it runs; the records are in view.
+// it ends), then a failed refresh, then the progress of a first load with nothing saved, then
+// the scene's note. A refresh over saved records says nothing while it runs; the records are
+// in view.
 std::optional<PlateText> libraryPlateText(const LibraryState &state, Instant now);
 
-// "1,250", whatever the system's language: the plate's words are English.
-QString groupedCount(qint64 count);
+// "1,250" in English, "1.250" in German: a count grouped as the user's language groups digits
+// (English for the C locale).
+QString groupedCount(qint64 count, const QLocale &locale = QLocale());
 
 } // namespace velloran

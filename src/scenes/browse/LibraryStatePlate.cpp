@@ -51,10 +51,18 @@ LibraryStatePlate::LibraryStatePlate(LibraryAccess &library, Clock &clock, QWidg
     follow();
 }
 
+void LibraryStatePlate::setSceneNote(std::optional<QString> note)
+{
+    if (note == m_sceneNote)
+        return;
+    m_sceneNote = std::move(note);
+    follow();
+}
+
 void LibraryStatePlate::follow()
 {
     const LibraryState state{!m_library.entries().isEmpty(), m_library.isLoading(), m_library.loadProgress(),
-                             m_library.waitUntil(), m_library.error()};
+                             m_library.waitUntil(), m_library.error(), m_sceneNote};
     m_text = libraryPlateText(state, m_clock.now());
     setToolTip(m_text ? m_text->text : QString());
     setVisible(m_text.has_value());

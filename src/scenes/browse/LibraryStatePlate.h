@@ -26,6 +26,9 @@ public:
     LibraryStatePlate(LibraryAccess &library, Clock &clock, QWidget *parent);
 
     const std::optional<PlateText> &shown() const { return m_text; }
+    // What the scene says of its own work (the shelf working out its colours), shown when the
+    // library has nothing to say; none to say nothing.
+    void setSceneNote(std::optional<QString> note);
     PillButton *retryButton() const { return m_retry; }
 
 protected:
@@ -43,6 +46,7 @@ private:
     Clock &m_clock;
     PillButton *m_retry;
     std::optional<PlateText> m_text;
+    std::optional<QString> m_sceneNote;
 };
 
 } // namespace velloran

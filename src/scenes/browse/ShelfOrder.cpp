@@ -1,5 +1,7 @@
 #include "scenes/browse/ShelfOrder.h"
 
+#include "scenes/browse/NameCollation.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -16,11 +18,12 @@ const auto kindKey = u"shelfKind"_s;
 const auto sortKey = u"shelfSort"_s;
 const auto missingYear = u"9999"_s;
 
-// Sorts by a key computed once per entry, so that no comparison allocates.
+// Sorts by a key computed once per entry (from the entry and its index), so that no
+// comparison allocates.
 template<typename Key, typename Less>
 QList<ShelfEntry> sortedByKey(QList<ShelfEntry> entries, Key key, Less less)
 {
-    using K = decltype(key(entries.front()));
+    using K = decltype(key(entries.front(), qsizetype(0)));
     struct Keyed {
         K key;
         qsizetype index;
@@ -28,7 +31,7 @@ QList<ShelfEntry> sortedByKey(QList<ShelfEntry> entries, Key key, Less less)
     std::vector<Keyed> keyed;
     keyed.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
-        keyed.push_back({key(entries.at(i)), i});
+        keyed.push_back({key(entries.at(i), i), i});
     std::stable_sort(keyed.begin(), keyed.end(), [&less](const Keyed &a, const Keyed &b) { return less(a.key, b.key); });
 
     QList<ShelfEntry> result;
@@ -137,14 +140,15 @@ double colourKey(const std::optional<CodableColour> &colour)
     return colour ? colourKey(colour->red, colour->green, colour->blue) : noColourKey;
 }
 
-QList<ShelfEntry> sorted(ShelfSort sort, QList<ShelfEntry> entries, const KnownColour &knownColour)
+QList<ShelfEntry> sorted(ShelfSort sort, QList<ShelfEntry> entries, const KnownColour &knownColour,
+                         const QLocale &locale)
 {
     if (entries.size() < 2)
         return entries;
     switch (sort) {
     case ShelfSort::recent:
         return sortedByKey(
-            std::move(entries), [](const ShelfEntry &e) { return std::pair{e.addedAt, e.order}; },
+            std::move(entries), [](const ShelfEntry &e, qsizetype) { return std::pair{e.addedAt, e.order}; },
             [](const auto &a, const auto &b) {
                 if (a.first && b.first)
                     return *a.first > *b.first;
@@ -152,18 +156,27 @@ QList<ShelfEntry> sorted(ShelfSort sort, QList<ShelfEntry> entries, const KnownC
                     return a.first.has_value();
                 return a.second < b.second;
             });
-    case ShelfSort::artist:
+    case ShelfSort::artist: {
+        QList<QString> artists;
+        artists.reserve(entries.size());
+        for (const ShelfEntry &e : std::as_const(entries))
+            artists.append(artistSortKey(e.artist));
+        const std::vector<int> ranks = NameCollation(locale).ranks(artists);
         return sortedByKey(
-            std::move(entries), [](const ShelfEntry &e) { return std::pair{artistSortKey(e.artist), e.year.value_or(missingYear)}; },
+            std::move(entries),
+            [&ranks](const ShelfEntry &e, qsizetype i) {
+                return std::pair{ranks[std::size_t(i)], e.year.value_or(missingYear)};
+            },
             [](const auto &a, const auto &b) { return a < b; });
+    }
     case ShelfSort::year:
         return sortedByKey(
-            std::move(entries), [](const ShelfEntry &e) { return std::pair{e.year.value_or(missingYear), e.order}; },
+            std::move(entries), [](const ShelfEntry &e, qsizetype) { return std::pair{e.year.value_or(missingYear), e.order}; },
             [](const auto &a, const auto &b) { return a < b; });
     case ShelfSort::colour:
         return sortedByKey(
             std::move(entries),
-            [&knownColour](const ShelfEntry &e) {
+            [&knownColour](const ShelfEntry &e, qsizetype) {
                 const std::optional<CodableColour> colour =
                     e.artworkURL && knownColour ? knownColour(*e.artworkURL) : std::nullopt;
                 return std::pair{colourKey(colour), e.order};

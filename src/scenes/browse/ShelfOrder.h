@@ -4,6 +4,7 @@
 #include "model/ShelfEntry.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QUrl>
 
@@ -38,15 +39,17 @@ QList<ShelfEntry> filtered(ShelfKind kind, QList<ShelfEntry> entries);
 using KnownColour = std::function<std::optional<CodableColour>(const QUrl &)>;
 
 // The entries in the order of `sort`; entries the order does not tell apart keep their
-// relative order.
-QList<ShelfEntry> sorted(ShelfSort sort, QList<ShelfEntry> entries, const KnownColour &knownColour = {});
+// relative order. Artists are compared as the language of `locale` compares names.
+QList<ShelfEntry> sorted(ShelfSort sort, QList<ShelfEntry> entries, const KnownColour &knownColour = {},
+                         const QLocale &locale = QLocale());
 
 // Orders colours by hue, then the greys from light to dark; 999 for no colour at all.
 double colourKey(double red, double green, double blue);
 double colourKey(const std::optional<CodableColour> &colour);
 inline constexpr double noColourKey = 999;
 
-// The artist as the artist order compares it: lower-cased, without a leading "the ".
+// The artist as the artist order compares it (by the language's collation): lower-cased,
+// without a leading "the ".
 QString artistSortKey(const QString &artist);
 
 } // namespace velloran

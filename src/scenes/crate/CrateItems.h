@@ -4,6 +4,7 @@
 #include "scenes/browse/ShelfOrder.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -34,12 +35,14 @@ struct CrateItem {
 inline const QString playlistsSection = QStringLiteral("Playlists");
 
 // The section a record is filed under: "Playlists" for a playlist; otherwise the first letter
-// of the artist, upper-cased, with a leading "The " dropped; "#" for anything else.
-QString sectionOf(const ShelfEntry &entry);
+// of the artist, upper-cased, with a leading "The " dropped, and without its accent unless the
+// language of `locale` files it as a letter of its own; "#" for anything else.
+QString sectionOf(const ShelfEntry &entry, const QLocale &locale = QLocale());
 
-// The crate's cards: the entries of `kind`, ordered by section (playlists last), artist, year
-// and title, with a divider before each section.
-QList<CrateItem> crateItems(QList<ShelfEntry> entries, ShelfKind kind);
+// The crate's cards: the entries of `kind`, ordered by section ("#" first, the letters in the
+// language's order, playlists last), artist (a leading "The " aside), year and title, names
+// compared as the language of `locale` compares them, with a divider before each section.
+QList<CrateItem> crateItems(QList<ShelfEntry> entries, ShelfKind kind, const QLocale &locale = QLocale());
 
 // "03 OF 12": where the current record stands among the records of its section; nothing
 // while the current item is a divider or outside the list.
@@ -58,7 +61,11 @@ qsizetype sectionStep(const QList<CrateItem> &items, qsizetype current, int dire
 // The item that stays current when the list is rebuilt around `was`, the item current before:
 // the same item; for one that is gone, the first record filed after its place, else the last
 // record. Never a divider but the one that was current.
-qsizetype keptCurrent(const QList<CrateItem> &items, const CrateItem &was);
+qsizetype keptCurrent(const QList<CrateItem> &items, const CrateItem &was, const QLocale &locale = QLocale());
+
+// The first and the last record in the crate (Home and End); -1 when it holds none.
+qsizetype firstRecord(const QList<CrateItem> &items);
+qsizetype lastRecord(const QList<CrateItem> &items);
 
 // The item current when the crate comes on screen: the first record, not the first divider.
 qsizetype currentOnAppearing(qsizetype count, qsizetype current);

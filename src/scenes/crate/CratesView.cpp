@@ -95,21 +95,19 @@ CratesView::~CratesView() = default;
 
 // The list and the current card.
 
-void CratesView::rebuild(std::optional<qsizetype> resetTo)
+void CratesView::rebuild()
 {
     const std::optional<CrateItem> was
         = m_current >= 0 && m_current < m_items.size() ? std::optional(m_items[m_current]) : std::nullopt;
     m_items = crate::crateItems(m_library.entries(), m_kind);
     ++m_itemsGeneration;
-    qsizetype current = resetTo.value_or(m_current);
-    if (!resetTo) {
-        // The same card stays current when the library changes around it; a crate that had
-        // none (new, or empty until now) opens where the last one was left.
-        if (was)
-            current = crate::keptCurrent(m_items, *was);
-        else if (const std::optional<qsizetype> stored = indexOf(crate::storedPlace(m_settings)))
-            current = *stored;
-    }
+    qsizetype current = m_current;
+    // The same card stays current when the library or the kind shown changes around it; a
+    // crate that had none (new, or empty until now) opens where the last one was left.
+    if (was)
+        current = crate::keptCurrent(m_items, *was);
+    else if (const std::optional<qsizetype> stored = indexOf(crate::storedPlace(m_settings)))
+        current = *stored;
     current = crate::currentOnAppearing(m_items.size(), current);
     m_current = -1;
     setCurrent(current, false);
@@ -210,7 +208,8 @@ void CratesView::setKind(ShelfKind kind)
     if (kind == m_kind)
         return;
     m_kind = kind;
-    rebuild(1);
+    // The current record stays in view where the new kind shows it.
+    rebuild();
     Q_EMIT kindChanged(kind);
 }
 
@@ -491,7 +490,7 @@ void CratesView::showEvent(QShowEvent *event)
     if (const ShelfKind stored = storedShelfKind(m_settings); stored != m_kind) {
         m_kind = stored;
         m_kindControl->setSelection(rawValue(stored));
-        rebuild(1);
+        rebuild();
     }
     setCurrent(crate::currentOnAppearing(m_items.size(), m_current), false);
     if (!m_pulled)
@@ -536,6 +535,12 @@ void CratesView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_PageUp:
         go(crate::sectionStep(m_items, m_current, -1));
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (const qsizetype end = event->key() == Qt::Key_Home ? crate::firstRecord(m_items) : crate::lastRecord(m_items);
+            end >= 0 && !m_pulled)
+            setCurrent(end, true);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

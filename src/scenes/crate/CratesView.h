@@ -36,7 +36,7 @@ class ScrollWheel;
 // The crate: the records of the library upright as cards, one behind the other, with
 // alphabetical dividers between the sections. One card is current; the arrow keys, the
 // scroll wheel, a drag or a click flip through them, Page Up and Page Down go from letter to
-// letter, and Return or a click on the current card pulls its record out, over the crate.
+// letter, Home and End to the first and the last record, and Return or a click on the current card pulls its record out, over the crate.
 // The current record is kept in the settings, so a new crate opens where the last was left.
 class CratesView : public QWidget {
     Q_OBJECT
@@ -117,7 +117,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void rebuild(std::optional<qsizetype> resetTo = std::nullopt);
+    void rebuild();
     void setCurrent(qsizetype index, bool animate);
     std::optional<qsizetype> indexOf(const std::optional<LibraryItem> &item) const;
     void syncLoaders();

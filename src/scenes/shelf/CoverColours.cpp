@@ -71,21 +71,31 @@ QCoro::Task<> CoverColours::compute(QUrl url)
     self->pump();
 }
 
-QCoro::Task<int> CoverColours::completeAll(QList<ShelfEntry> entries, std::function<bool()> wanted)
+QCoro::Task<int> CoverColours::completeAll(QList<ShelfEntry> entries, std::function<bool()> wanted, Progress progress)
 {
     QPointer<CoverColours> self(this);
-    int asked = 0;
+    // The covers still to work out, each once: those without a colour, under way or not.
+    QList<QUrl> missing;
     QSet<QString> seen;
-    for (const ShelfEntry &entry : entries) {
-        if (!self || (wanted && !wanted()))
-            co_return asked;
+    for (const ShelfEntry &entry : std::as_const(entries)) {
         if (!entry.artworkURL)
             continue;
-        const QUrl url = *entry.artworkURL;
-        const QString key = ArtworkStore::colourKey(url);
+        const QString key = ArtworkStore::colourKey(*entry.artworkURL);
         if (seen.contains(key))
             continue;
         seen.insert(key);
+        if (m_inFlight.contains(key) || needsAsking(*entry.artworkURL))
+            missing.append(*entry.artworkURL);
+    }
+    const qsizetype total = missing.size();
+    int asked = 0;
+    for (qsizetype i = 0; i < total; ++i) {
+        if (!self || (wanted && !wanted()))
+            co_return asked;
+        if (progress)
+            progress(i, total);
+        const QUrl url = missing.at(i);
+        const QString key = ArtworkStore::colourKey(url);
         // One a spine asked for is already under way: wait for it rather than ask again.
         while (self && self->m_inFlight.contains(key)) {
             const Latch done = self->m_inFlight.value(key);
@@ -97,6 +107,8 @@ QCoro::Task<int> CoverColours::completeAll(QList<ShelfEntry> entries, std::funct
         auto task = self->compute(url);
         co_await std::move(task);
     }
+    if (self && progress && (!wanted || wanted()))
+        progress(total, total);
     co_return asked;
 }
 

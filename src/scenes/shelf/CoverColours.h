@@ -37,9 +37,12 @@ public:
     std::optional<CodableColour> known(const std::optional<QUrl> &url) const;
     // Asks for the colour in the background; `arrived` follows when it is known.
     void request(const QUrl &url);
+    // How far a pass has come: covers worked out of those it has to work out.
+    using Progress = std::function<void(qsizetype worked, qsizetype total)>;
     // Computes the colour of every given entry's cover that is missing, one after another,
-    // while `wanted` says so. Returns how many were asked of the store.
-    QCoro::Task<int> completeAll(QList<ShelfEntry> entries, std::function<bool()> wanted = {});
+    // while `wanted` says so, telling `progress` before the first and after each. Returns how
+    // many were asked of the store.
+    QCoro::Task<int> completeAll(QList<ShelfEntry> entries, std::function<bool()> wanted = {}, Progress progress = {});
 
     bool isBusy() const { return !m_inFlight.isEmpty(); }
 

@@ -1,11 +1,13 @@
 #include "scenes/shelf/ShelfRules.h"
 
+#include "scenes/browse/LibraryPlateText.h"
 #include "scenes/browse/ShelfOrder.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 using namespace Qt::StringLiterals;
@@ -75,7 +77,7 @@ QString ledgeTitle(bool hasHistory)
     return hasHistory ? u"Spinning lately"_s : u"Just added"_s;
 }
 
-QString collectionCaption(const QList<ShelfEntry> &shown)
+QString collectionCaption(const QList<ShelfEntry> &shown, const QLocale &locale)
 {
     qsizetype albums = 0;
     qsizetype playlists = 0;
@@ -83,10 +85,17 @@ QString collectionCaption(const QList<ShelfEntry> &shown)
         ++(entry.item.kind == LibraryItem::Kind::album ? albums : playlists);
     QStringList parts;
     if (albums > 0)
-        parts.append(QString::number(albums) + (albums == 1 ? u" LP"_s : u" LPs"_s));
+        parts.append(groupedCount(albums, locale) + (albums == 1 ? u" LP"_s : u" LPs"_s));
     if (playlists > 0)
-        parts.append(QString::number(playlists) + (playlists == 1 ? u" custom pressing"_s : u" custom pressings"_s));
+        parts.append(groupedCount(playlists, locale)
+                     + (playlists == 1 ? u" custom pressing"_s : u" custom pressings"_s));
     return parts.join(u" \u00B7 "_s).toUpper();
+}
+
+QString colourPassNote(qsizetype worked, qsizetype total, const QLocale &locale)
+{
+    return u"Ordering by colour \u00B7 "_s + groupedCount(worked, locale) + u" of "_s
+        + groupedCount(total, locale) + (total == 1 ? u" cover"_s : u" covers"_s);
 }
 
 namespace {
@@ -204,12 +213,22 @@ QTransform ledgeCoverTransform(const QRectF &rect, double tilt, double lift)
 
 double relativeLuminance(const CodableColour &colour)
 {
-    return 0.2126 * colour.red + 0.7152 * colour.green + 0.0722 * colour.blue;
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.red) + 0.7152 * linear(colour.green) + 0.0722 * linear(colour.blue);
+}
+
+double contrastRatio(const CodableColour &a, const CodableColour &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QColor spineInk(const CodableColour &fill)
 {
-    return relativeLuminance(fill) > 0.6 ? QColor(29, 29, 29) : QColor(246, 241, 232);
+    const auto codable = [](const QColor &c) { return CodableColour{c.redF(), c.greenF(), c.blueF()}; };
+    return contrastRatio(fill, codable(darkSpineInk)) > contrastRatio(fill, codable(lightSpineInk)) ? darkSpineInk
+                                                                                                  : lightSpineInk;
 }
 
 SpineColours spineColours(LibraryItem::Kind kind, const std::optional<CodableColour> &coverColour)
@@ -221,7 +240,7 @@ SpineColours spineColours(LibraryItem::Kind kind, const std::optional<CodableCol
         return {QColor(239, 232, 218), QColor(36, 50, 74),
                 coverColour ? toColour(*coverColour) : QColor(201, 154, 74)};
     if (!coverColour)
-        return {QColor(107, 90, 72), QColor(246, 241, 232), std::nullopt};
+        return {QColor(107, 90, 72), lightSpineInk, std::nullopt};
     return {toColour(*coverColour), spineInk(*coverColour), std::nullopt};
 }
 

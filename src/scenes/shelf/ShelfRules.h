@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QLocale>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -24,8 +25,13 @@ QList<ShelfEntry> featuredEntries(const QList<ShelfEntry> &shown, const QList<Li
 // "Spinning lately" once anything was played, else "Just added".
 QString ledgeTitle(bool hasHistory);
 
-// "12 LPS · 1 CUSTOM PRESSING"; empty for no entries.
-QString collectionCaption(const QList<ShelfEntry> &shown);
+// "12 LPS · 1 CUSTOM PRESSING", "20,007 LPS": the counts grouped as the user's language groups
+// digits; empty for no entries.
+QString collectionCaption(const QList<ShelfEntry> &shown, const QLocale &locale = QLocale());
+
+// What the plate says while the shelves wait for their covers' colours to be ordered by them:
+// "Ordering by colour · 120 of 2,300 covers".
+QString colourPassNote(qsizetype worked, qsizetype total, const QLocale &locale = QLocale());
 
 // A spine's thickness in points, 26 to 37, from the entry's identity: the same on every run.
 inline constexpr int thinnestSpine = 26;
@@ -70,8 +76,14 @@ struct SpineColours {
     bool operator==(const SpineColours &) const = default;
 };
 
+inline const QColor darkSpineInk{29, 29, 29};
+inline const QColor lightSpineInk{246, 241, 232};
+// The relative luminance of a colour (its sRGB components made linear), and the contrast of
+// two colours as legibility rules measure it, from 1 to 21.
 double relativeLuminance(const CodableColour &colour);
-// Dark ink on a light fill, light ink otherwise (exactly 0.6 gets the light ink).
+double contrastRatio(const CodableColour &a, const CodableColour &b);
+// The ink of the two that stands out more from the fill, the light one when they stand out
+// alike: every fill gets at least 3.8:1.
 QColor spineInk(const CodableColour &fill);
 // An album's spine in its cover's colour (a warm brown while none is known); a playlist's
 // in paper with its cover's colour as the band.

@@ -116,9 +116,14 @@ ShelfView::ShelfView(Services services, QWidget *parent)
             setSort(*sort);
     });
 
-    new LibraryStatePlate(m_services.library, m_services.clock, this);
+    m_plate = new LibraryStatePlate(m_services.library, m_services.clock, this);
 
-    connect(&m_services.library, &LibraryAccess::entriesChanged, this, &ShelfView::rebuild);
+    connect(&m_services.library, &LibraryAccess::entriesChanged, this, [this] {
+        rebuild();
+        // Records that arrive are ordered by colour too.
+        if (m_sort == ShelfSort::colour)
+            startColourPass(ColourPassCause::arrival);
+    });
     connect(&m_services.history, &PlayHistory::entriesChanged, this, &ShelfView::rebuild);
     connect(&m_colours, &shelf::CoverColours::arrived, this, qOverload<>(&QWidget::update));
     connect(&m_wallDrawings, &shelf::WallDrawings::made, this, [this] {
@@ -155,7 +160,7 @@ void ShelfView::setKind(ShelfKind kind)
     beginCrossFade();
     m_kind = kind;
     storeShelfKind(m_services.settings, kind);
-    rebuild();
+    rebuildKeepingCurrent();
     Q_EMIT kindChanged(kind);
 }
 
@@ -168,7 +173,7 @@ void ShelfView::setSort(ShelfSort sort)
     beginCrossFade();
     m_sort = sort;
     storeShelfSort(m_services.settings, sort);
-    rebuild();
+    rebuildKeepingCurrent();
     startColourPass();
     Q_EMIT sortChanged(sort);
 }
@@ -195,6 +200,24 @@ void ShelfView::rebuild()
     keepPlace();
     update();
     Q_EMIT rebuilt();
+}
+
+void ShelfView::rebuildKeepingCurrent()
+{
+    // The current record stays where it stood on the screen when it was in view, and comes to
+    // the middle when it was not.
+    std::optional<double> screenTop;
+    if (m_current >= 0) {
+        const QRectF was = placeRect(m_current);
+        if (was.intersects(QRectF(rect())))
+            screenTop = was.top();
+    }
+    rebuild();
+    if (m_current < 0)
+        return;
+    if (screenTop)
+        scrollTo(placeRect(m_current).top() + m_scroll - *screenTop);
+    reveal(m_current, screenTop ? Reveal::nearest : Reveal::centred);
 }
 
 void ShelfView::relayout()
@@ -302,25 +325,44 @@ QImage ShelfView::renderFrame(qreal dpr)
 
 // The colour pass: while the shelves are ordered by colour, every cover without a colour
 // gets one, and the shelves are then ordered again.
-void ShelfView::startColourPass()
+void ShelfView::startColourPass(ColourPassCause cause)
 {
     const quint64 generation = ++m_colourPassGeneration;
-    if (m_sort == ShelfSort::colour)
-        runColourPass(generation);
+    m_plate->setSceneNote(std::nullopt);
+    if (m_sort != ShelfSort::colour)
+        return;
+    // A pass the order asked for ends in a new order, even when one for arriving records
+    // takes it over.
+    if (cause == ColourPassCause::order)
+        m_colourPassOwed = true;
+    runColourPass(generation);
 }
 
 QCoro::Task<> ShelfView::runColourPass(quint64 generation)
 {
     QPointer<ShelfView> self(this);
-    // A change of order ends the pass; coming back to colour starts a new one.
-    const auto wanted = [self, generation] { return self && self->m_colourPassGeneration == generation; };
-    auto task = m_colours.completeAll(m_services.library.entries(), wanted);
+    // A change of order ends the pass; coming back to colour starts a new one, and records
+    // arriving start it anew over the whole library.
+    const auto current = [self, generation] { return self && self->m_colourPassGeneration == generation; };
+    const auto progress = [self, current](qsizetype worked, qsizetype total) {
+        if (!current())
+            return;
+        // Colours worked out (by the pass or by spines asking meanwhile) change the order.
+        if (total > 0)
+            self->m_colourPassOwed = true;
+        self->m_plate->setSceneNote(worked < total ? std::optional(shelf::colourPassNote(worked, total))
+                                                   : std::nullopt);
+    };
+    auto task = m_colours.completeAll(m_services.library.entries(), current, progress);
     co_await std::move(task);
-    if (!self || self->m_colourPassGeneration != generation || self->m_sort != ShelfSort::colour)
+    if (!current() || self->m_sort != ShelfSort::colour)
+        co_return;
+    // Records that arrived with their colours known were put in their places as they came.
+    if (!std::exchange(self->m_colourPassOwed, false))
         co_return;
     self->beginCrossFade();
     ++self->m_colourPass;
-    self->rebuild();
+    self->rebuildKeepingCurrent();
     Q_EMIT self->colourPassChanged(self->m_colourPass);
 }
 

@@ -32,6 +32,7 @@ class QSettings;
 namespace velloran {
 
 class ArtworkStore;
+class LibraryStatePlate;
 class SegmentedControl;
 class LibraryAccess;
 class PlayHistory;
@@ -164,8 +165,13 @@ private:
         qsizetype place = 0;
     };
     enum class Reveal { none, nearest, centred };
+    // Why a colour pass starts: the order became colour (or the view came on screen in it),
+    // or records arrived while it is.
+    enum class ColourPassCause { order, arrival };
 
     void rebuild();
+    // A rebuild for a new order or kind, which keeps the current record in view.
+    void rebuildKeepingCurrent();
     void relayout();
     std::optional<PlaceKey> keyOf(qsizetype place) const;
     qsizetype placeOf(const LibraryItem &item, bool preferLedge) const;
@@ -191,7 +197,7 @@ private:
     void announceCurrent(bool always);
     void paintFocusRing(QPainter &painter, const QRectF &visible);
     void beginCrossFade();
-    void startColourPass();
+    void startColourPass(ColourPassCause cause = ColourPassCause::order);
     QCoro::Task<> runColourPass(quint64 generation);
     void placeControls();
     void pullEntry(const ShelfEntry &entry);
@@ -217,6 +223,9 @@ private:
     ShelfSort m_sort;
     int m_colourPass = 0;
     quint64 m_colourPassGeneration = 0;
+    // A new order is owed once a pass was asked for by the order or found colours missing.
+    bool m_colourPassOwed = false;
+    LibraryStatePlate *m_plate = nullptr;
     std::optional<ShelfEntry> m_pulled;
     std::optional<PlaceKey> m_pulledFrom;
     qsizetype m_current = -1;

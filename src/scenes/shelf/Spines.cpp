@@ -1,6 +1,6 @@
 #include "scenes/shelf/Spines.h"
 
-#include "paint/Fonts.h"
+#include "scenes/shelf/SpineText.h"
 #include "paint/SoftShadow.h"
 
 #include <QFontMetricsF>
@@ -18,32 +18,22 @@ namespace {
 constexpr double spineHeight = 262;
 constexpr double contentPadding = 12;
 constexpr double bandHeight = 0.14 * spineHeight;
-constexpr double titleRun = 0.66 * spineHeight;
-constexpr double albumArtistRun = 0.24 * spineHeight;
-constexpr double playlistArtistRun = 0.12 * spineHeight;
 // The canonical run the shadow is drawn for; runs of other widths stretch its middle.
 constexpr double shadowRunWidth = 120;
 constexpr double capWidth = 40;
 constexpr double edgeBand = 14;
 constexpr double longBand = 1024;
 
-QFont titleFont(LibraryItem::Kind kind)
+// Turns the painter to write from the top of the spine down, centred in a run of it.
+void turnToRun(QPainter &p, double thickness, double top, double run)
 {
-    if (kind == LibraryItem::Kind::playlist)
-        return fonts::font(fonts::hand(), 20, QFont::Bold);
-    return fonts::font(fonts::serif(), 17);
+    p.translate(thickness / 2, top + run / 2);
+    p.rotate(90);
 }
 
-QFont artistFont()
-{
-    QFont f = fonts::font(fonts::mono(), 9);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.08);
-    return f;
-}
-
-// A run of text turned to read from the top of the spine down, centred in its part of the
-// spine and cut short with an ellipsis when it does not fit.
-void paintVerticalText(QPainter &p, const QString &text, const QFont &font, double thickness, double top, double run)
+// The title turned to read from the top of the spine down, centred in its part of the spine
+// and cut short with an ellipsis when it does not fit.
+void paintTitle(QPainter &p, const QString &text, const QFont &font, double thickness, double top, double run)
 {
     if (text.isEmpty() || run <= 0)
         return;
@@ -51,9 +41,28 @@ void paintVerticalText(QPainter &p, const QString &text, const QFont &font, doub
     const QString shown = metrics.elidedText(text, Qt::ElideRight, run - 6);
     p.save();
     p.setFont(font);
-    p.translate(thickness / 2, top + run / 2);
-    p.rotate(90);
+    turnToRun(p, thickness, top, run);
     p.drawText(QRectF(-run / 2, -thickness / 2, run, thickness), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    p.restore();
+}
+
+// The artist's lines, side by side across the spine, their capitals centred on it.
+void paintArtist(QPainter &p, const shelf::SpineText &text, double thickness, double top)
+{
+    if (text.artistLines.isEmpty())
+        return;
+    const QFont font = shelf::spineArtistFont(text.artistPixels);
+    const QFontMetricsF metrics(font);
+    const double pitch = shelf::artistLinePitch(text.artistPixels);
+    const double lines = double(text.artistLines.size());
+    p.save();
+    p.setFont(font);
+    turnToRun(p, thickness, top, text.artistRun);
+    for (qsizetype i = 0; i < text.artistLines.size(); ++i) {
+        const QString &line = text.artistLines.at(i);
+        const double middle = (double(i) - (lines - 1) / 2) * pitch;
+        p.drawText(QPointF(-metrics.horizontalAdvance(line) / 2, middle + metrics.capHeight() / 2), line);
+    }
     p.restore();
 }
 
@@ -89,10 +98,9 @@ QImage SpineRenderer::render(const SpineLook &look, qreal dpr, QSize pixels)
         y += bandHeight;
     }
     p.setPen(look.colours.ink);
-    paintVerticalText(p, look.title, titleFont(look.kind), t, y, titleRun);
-    y += titleRun;
-    paintVerticalText(p, look.artist.toUpper(), artistFont(), t,
-                      y, look.kind == LibraryItem::Kind::playlist ? playlistArtistRun : albumArtistRun);
+    const SpineText text = spineText(look.kind, look.title, look.artist, t);
+    paintTitle(p, look.title, spineTitleFont(look.kind), t, y, text.titleRun);
+    paintArtist(p, text, t, y + text.titleRun);
 
     // The spine's roundness: lit on the leading edge, in shade on the trailing one.
     QLinearGradient round(QPointF(0, 0), QPointF(t, 0));

@@ -34,21 +34,24 @@ TEST(LibraryPlateText, SaysTheWaitThenTheFailureThenAFirstLoadsProgress)
     };
     const auto progress = [](qint64 read, qint64 total) { return std::optional(LoadProgress{read, total}); };
     const std::nullopt_t none = std::nullopt;
-    // State: has entries, is loading, progress, wait until, error.
+    // State: has entries, is loading, progress, wait until, error, the scene's note.
     const Case cases[] = {
-        {"nothing to say", {true, false, none, none, none}, none},
-        {"a refresh over saved records", {true, true, progress(50, 5000), none, none}, none},
-        {"a first load before any total", {false, true, none, none, none}, PlateText{u"Fetching your records"_s, false}},
-        {"a first load's progress", {false, true, progress(1250, 5000), none, none},
+        {"nothing to say", {true, false, none, none, none, none}, none},
+        {"a refresh over saved records", {true, true, progress(50, 5000), none, none, none}, none},
+        {"a first load before any total", {false, true, none, none, none, none}, PlateText{u"Fetching your records"_s, false}},
+        {"a first load's progress", {false, true, progress(1250, 5000), none, none, none},
          PlateText{u"Fetching your records \u00B7 1,250 of 5,000"_s, false}},
-        {"a failed refresh", {true, false, none, none, failure}, PlateText{failure, true}},
-        {"a failed first load", {false, false, none, none, failure}, PlateText{failure, true}},
-        {"a retry running", {true, true, none, none, failure}, none},
-        {"a wait today", {false, true, progress(50, 5000), localInstant(2, 14, 32), none},
+        {"a failed refresh", {true, false, none, none, failure, none}, PlateText{failure, true}},
+        {"a failed first load", {false, false, none, none, failure, none}, PlateText{failure, true}},
+        {"a retry running", {true, true, none, none, failure, none}, none},
+        {"a wait today", {false, true, progress(50, 5000), localInstant(2, 14, 32), none, none},
          PlateText{u"Spotify asks Velloran to wait until 14:32."_s, false}},
-        {"a wait into tomorrow", {true, false, none, localInstant(3, 9, 7), failure},
+        {"a wait into tomorrow", {true, false, none, localInstant(3, 9, 7), failure, none},
          PlateText{u"Spotify asks Velloran to wait until 3 March, 09:07."_s, false}},
-        {"a wait already over", {true, false, none, localInstant(2, 13, 0), none}, none},
+        {"a wait already over", {true, false, none, localInstant(2, 13, 0), none, none}, none},
+        {"the scene's note", {true, false, none, none, none, u"Ordering by colour"_s}, PlateText{u"Ordering by colour"_s, false}},
+        {"the library's first", {false, true, none, none, none, u"Ordering by colour"_s},
+         PlateText{u"Fetching your records"_s, false}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,6 +69,34 @@ TEST(ShelfOrder, ArtistIgnoresCaseAndALeadingThe)
               (QStringList{u"dated"_s, u"undated"_s, u"orchids-early"_s, u"orchids-b"_s, u"orchids-a"_s, u"theatre"_s}));
 }
 
+TEST(ShelfOrder, ArtistsInTheOrderOfTheUsersLanguage)
+{
+    const QStringList artists{u"Zoë Ulrich"_s, u"Åsa Lindqvist"_s, u"Émile Moreau"_s, u"Ölund"_s, u"The Fall"_s,
+                              u"Ärzte"_s,      u"Oscar"_s,         u"eddie Ash"_s,    u"Adam"_s,  u"Ødegaard"_s};
+    QList<ShelfEntry> entries;
+    for (const QString &artist : artists)
+        entries.append(album(artist, artist));
+    entries = numbered(entries);
+    const QStringList accentsAmongTheirLetters{u"Adam"_s,  u"Ärzte"_s,    u"Åsa Lindqvist"_s, u"eddie Ash"_s,
+                                               u"Émile Moreau"_s, u"The Fall"_s, u"Ødegaard"_s, u"Ölund"_s,
+                                               u"Oscar"_s, u"Zoë Ulrich"_s};
+    const struct {
+        QLocale locale;
+        QStringList order;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), accentsAmongTheirLetters},
+        {QLocale(QLocale::French, QLocale::France), accentsAmongTheirLetters},
+        {QLocale(QLocale::German, QLocale::Germany), accentsAmongTheirLetters},
+        {QLocale::c(), accentsAmongTheirLetters}, // no language chosen: as in English
+        // Å, Ä and Ö are letters of their own after Z; Ø goes with Ö.
+        {QLocale(QLocale::Swedish, QLocale::Sweden),
+         {u"Adam"_s, u"eddie Ash"_s, u"Émile Moreau"_s, u"The Fall"_s, u"Oscar"_s, u"Zoë Ulrich"_s, u"Åsa Lindqvist"_s,
+          u"Ärzte"_s, u"Ødegaard"_s, u"Ölund"_s}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ids(sorted(ShelfSort::artist, entries, {}, c.locale)), c.order) << c.locale.name().toStdString();
+}
+
 TEST(ShelfOrder, YearPutsMissingYearsAmongTheNines)
 {
     const auto entries = numbered({

@@ -59,16 +59,44 @@ TEST(CrateSections, FiledByTheArtistsFirstLetter)
         {album(u"x"_s, u"the beatles"_s), u"T"_s},      // only "The " with a capital T is dropped
         {album(u"x"_s, u"Theatre of Tides"_s), u"T"_s}, // "The" without its space stays
         {album(u"x"_s, u"The "_s), u"#"_s},             // nothing left after "The "
-        {album(u"x"_s, u"ämma"_s), u"Ä"_s},
+        {album(u"x"_s, u"ämma"_s), u"A"_s},
         {album(u"x"_s, u"2 Many Pianos"_s), u"#"_s},
         {album(u"x"_s, u""_s), u"#"_s},
         {album(u"x"_s, u"  spaced"_s), u"#"_s},
         {album(u"x"_s, u"ß-punk"_s), u"S"_s},
-        {album(u"x"_s, u"Ødegaard"_s), u"Ø"_s},
+        {album(u"x"_s, u"Ødegaard"_s), u"O"_s}, // in English a stroke folds as an accent does
         {playlist(u"x"_s, u"Aaron"_s), u"Playlists"_s},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(sectionOf(c.entry), c.section) << c.entry.artist.toStdString();
+        EXPECT_EQ(sectionOf(c.entry, QLocale(QLocale::English)), c.section) << c.entry.artist.toStdString();
+}
+
+TEST(CrateSections, DividersFoldAccentsUnlessTheLanguageFilesTheLetterApart)
+{
+    const QList<ShelfEntry> entries{album(u"zoe"_s, u"Zoë Ulrich"_s),   album(u"asa"_s, u"Åsa Lindqvist"_s),
+                                    album(u"emile"_s, u"Émile Moreau"_s), album(u"olund"_s, u"Ölund"_s),
+                                    album(u"arzte"_s, u"Ärzte"_s),       album(u"eddie"_s, u"Eddie Ash"_s),
+                                    album(u"adam"_s, u"Adam"_s),         album(u"nfd"_s, u"E\u0301tienne"_s),
+                                    album(u"oscar"_s, u"Oscar"_s)};
+    const QString folded = u"[A] adam arzte asa [E] eddie emile nfd [O] olund oscar [Z] zoe"_s;
+    const struct {
+        QLocale locale;
+        QString crate;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), folded},
+        {QLocale(QLocale::French, QLocale::France), folded},
+        {QLocale(QLocale::German, QLocale::Germany), folded},
+        {QLocale::c(), folded},
+        {QLocale(QLocale::Swedish, QLocale::Sweden),
+         u"[A] adam [E] eddie emile nfd [O] oscar [Z] zoe [Å] asa [Ä] arzte [Ö] olund"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(layout(crateItems(entries, ShelfKind::all, c.locale)), c.crate) << c.locale.name().toStdString();
+
+    // A record that went is followed by the first one filed after it, in the language's order.
+    const QList<CrateItem> swedish = crateItems(entries, ShelfKind::all, QLocale(QLocale::Swedish));
+    const CrateItem gone = CrateItem::record(album(u"gone"_s, u"Öberg"_s), u"Ö"_s);
+    EXPECT_EQ(swedish[keptCurrent(swedish, gone, QLocale(QLocale::Swedish))].entry.title, u"olund"_s);
 }
 
 TEST(CrateItems, DividersBeforeEachSectionPlaylistsLast)

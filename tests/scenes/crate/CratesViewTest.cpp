@@ -285,6 +285,11 @@ TEST_F(CratesViewTest, KindAndLibraryChanges)
     view.setKind(ShelfKind::all);
     view.go(5);
     const QString before = view.items()[view.current()].identity();
+    // A record of the kind shown stays current.
+    view.setKind(ShelfKind::album);
+    EXPECT_EQ(view.items()[view.current()].identity(), before);
+    view.setKind(ShelfKind::all);
+    EXPECT_EQ(view.items()[view.current()].identity(), before);
     fixture.library.add(sampleRecord(u"new"_s, u"Aardvark"_s)); // files under Q for "The Quiet Hours"
     EXPECT_EQ(view.items()[view.current()].identity(), before) << "the same card stays current";
 }
@@ -467,7 +472,7 @@ TEST_F(CratesViewTest, AWaitSpotifyAskedForShowsOnAPlate)
 
 // [A] 1 Harbour Lights, 2 Orchard at Dusk; [B] 4 Copper Rain, 5 Slow Harbour, 6 Tidewater;
 // [C] 8, 9; [D] 11; [E] 13; [F] 15; [G] 17; [Playlists] 19 Late Drive, 20 Sunday Kitchen.
-TEST_F(CratesViewTest, PageKeysGoFromLetterToLetter)
+TEST_F(CratesViewTest, PageKeysGoFromLetterToLetterHomeAndEndToTheEnds)
 {
     ASSERT_EQ(view.items().size(), 21);
     const struct {
@@ -479,11 +484,13 @@ TEST_F(CratesViewTest, PageKeysGoFromLetterToLetter)
         {19, Qt::Key_PageDown, 19}, {20, Qt::Key_PageDown, 20}, // the last letter: stays
         {6, Qt::Key_PageUp, 4},    {4, Qt::Key_PageUp, 1},    {19, Qt::Key_PageUp, 17},
         {2, Qt::Key_PageUp, 1},    {1, Qt::Key_PageUp, 1},    // the first record: stays
+        {7, Qt::Key_Home, 1},      {1, Qt::Key_Home, 1},      {3, Qt::Key_End, 20},
+        {0, Qt::Key_End, 20},      {20, Qt::Key_End, 20},
     };
     for (const auto &c : cases) {
         view.showItem(c.from);
         key(c.key);
-        EXPECT_EQ(view.current(), c.to) << c.from << " " << (c.key == Qt::Key_PageUp ? "Page Up" : "Page Down");
+        EXPECT_EQ(view.current(), c.to) << c.from << " " << QKeySequence(c.key).toString().toStdString();
         EXPECT_FALSE(view.items()[view.current()].isDivider());
     }
 }

@@ -126,6 +126,13 @@ TEST(ShelfRules, CollectionCaption)
     };
     for (const auto &c : cases)
         EXPECT_EQ(collectionCaption(c.shown), c.caption);
+
+    // Counts grouped as the user's language groups digits; English where none is chosen.
+    QList<ShelfEntry> many(20007, album(u"a"_s));
+    many.append(QList<ShelfEntry>(1400, playlist(u"p"_s)));
+    EXPECT_EQ(collectionCaption(many, QLocale::c()), u"20,007 LPS \u00B7 1,400 CUSTOM PRESSINGS"_s);
+    EXPECT_EQ(collectionCaption(many, QLocale(QLocale::German)), u"20.007 LPS \u00B7 1.400 CUSTOM PRESSINGS"_s);
+    EXPECT_EQ(colourPassNote(1200, 20007, QLocale(QLocale::English)), u"Ordering by colour \u00B7 1,200 of 20,007 covers"_s);
 }
 
 TEST(ShelfRules, SpineThicknessIsFixedByIdentity)
@@ -213,8 +220,8 @@ TEST(ShelfRules, SpineColours)
         CodableColour fill;
         QColor ink;
     } inks[] = {
-        {{0.6, 0.6, 0.6}, lightInk}, // exactly at the boundary: light
-        {{0.61, 0.61, 0.61}, darkInk},
+        {{0.45, 0.45, 0.45}, lightInk},
+        {{0.6, 0.6, 0.6}, darkInk}, // light ink on it would read 2.5:1
         {{1, 1, 1}, darkInk},
         {{0, 0, 0}, lightInk},
         {{0.2, 1, 0.2}, darkInk}, // green weighs most

@@ -153,6 +153,44 @@ TEST_F(ShelfViewTest, ColourPassComputesEachMissingColourOnceAndBumpsThePass)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->colourPass() == 2; }, 10'000));
 }
 
+// The colour order chosen before the first sign-in: the records come later, some with a
+// refresh after the first, and each is put in its colour's place as it comes.
+TEST_F(ShelfViewTest, TheColourPassTakesInRecordsAsTheyArrive)
+{
+    CoverServer server;
+    server.serve(u"/red.png"_s, {200, png(QColor(220, 30, 30))});
+    server.serve(u"/blue.png"_s, {200, png(QColor(30, 40, 220))});
+    server.serve(u"/green.png"_s, {200, png(QColor(30, 200, 60))});
+    settings->setValue(u"shelfSort"_s, u"colour"_s);
+    auto view = makeView();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->colourPass() == 1; }, 10'000)); // over no records
+    const auto *plate = view->findChild<LibraryStatePlate *>();
+    ASSERT_TRUE(plate);
+    EXPECT_FALSE(plate->shown());
+
+    library.add(sampleRecord(u"b"_s, u"Blue"_s), server.url(u"/blue.png"_s));
+    ASSERT_TRUE(plate->shown());
+    EXPECT_EQ(plate->shown()->text, u"Ordering by colour \u00B7 0 of 1 cover"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->colourPass() == 2; }, 10'000));
+    EXPECT_FALSE(plate->shown());
+
+    library.add(sampleRecord(u"r"_s, u"Red"_s), server.url(u"/red.png"_s));
+    library.add(sampleRecord(u"g"_s, u"Green"_s), server.url(u"/green.png"_s));
+    EXPECT_EQ(plate->shown()->text, u"Ordering by colour \u00B7 0 of 2 covers"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->colourPass() == 3; }, 10'000));
+    QStringList order;
+    for (const ShelfEntry &e : view->lists().shown)
+        order.append(e.item.id);
+    EXPECT_EQ(order, (QStringList{u"r"_s, u"g"_s, u"b"_s}));
+    EXPECT_FALSE(plate->shown());
+
+    // A refresh that brings nothing new leaves the order as it is.
+    library.setEntries(library.entries());
+    QTest::qWait(100);
+    EXPECT_EQ(view->colourPass(), 3);
+}
+
 TEST_F(ShelfViewTest, EachCoverColourIsAskedForOnce)
 {
     CoverServer server;
@@ -551,6 +589,41 @@ TEST_F(ShelfViewTest, KeysMoveTheCurrentRecordAndTheWallKeepsItInView)
     press(Qt::Key_Enter);
     ASSERT_TRUE(view->pulled());
     EXPECT_EQ(*view->pulled(), view->lists().shown.at(spine));
+}
+
+TEST_F(ShelfViewTest, ANewOrderOrKindKeepsTheCurrentRecordInView)
+{
+    QList<ShelfEntry> entries;
+    for (int i = 0; i < 300; ++i) {
+        ShelfEntry e;
+        e.item = i % 10 == 9 ? LibraryItem::playlist(u"rec%1"_s.arg(i)) : LibraryItem::album(u"rec%1"_s.arg(i));
+        e.title = u"Record %1"_s.arg(i);
+        e.artist = u"Artist %1"_s.arg((i * 37) % 300);
+        e.year = QString::number(1950 + (i * 53) % 70);
+        e.order = i;
+        entries.append(e);
+    }
+    library.setEntries(entries);
+    auto view = makeView();
+    view->show();
+    for (const QString &id : {u"rec120"_s, u"rec3"_s, u"rec251"_s}) {
+        ASSERT_TRUE(view->makeCurrent(id));
+        const auto check = [&](const char *change) {
+            ASSERT_TRUE(view->currentPlace()) << change;
+            EXPECT_EQ(view->entryAt(*view->currentPlace()).item.id, id) << change;
+            EXPECT_TRUE(wholeInView(*view, *view->currentPlace())) << id.toStdString() << " after " << change;
+        };
+        view->setSort(ShelfSort::year);
+        check("year");
+        view->setKind(ShelfKind::album);
+        check("albums");
+        view->setSort(ShelfSort::artist);
+        check("artist");
+        view->setKind(ShelfKind::all);
+        check("all");
+        view->setSort(ShelfSort::recent);
+        check("recent");
+    }
 }
 
 // Whatever became current while a record was out, the record put back is the current one.
