@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     if (!line.checkPlayback)
         library.emplace(supportLocation(Library::fileName()));
     allowRunningAsRoot();
-    const WebEngineSetup webEngine = prepareWebEngine();
+    const WebEngineSetup webEngine = prepareWebEngine(!line.noWidevine);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Velloran"_s);
@@ -105,6 +105,7 @@ int main(int argc, char *argv[])
         return runPlaybackCheck(webEngine);
 
     ProgramServices services(line.demo, library ? &*library : nullptr);
+    services.setPlaybackSetup(webEngine.widevinePath.has_value(), line.noWidevine);
     if (!services.claimInstance())
         return 0; // the running program came to the front
     if (!services.start()) {
