@@ -13,6 +13,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         const QString &argument = arguments[i];
         if (argument == "--demo"_L1) {
             line.demo = true;
+        } else if (argument == "--no-widevine"_L1) {
+            line.noWidevine = true;
         } else if (argument == "--check-playback"_L1) {
             line.checkPlayback = true;
         } else if (argument == "--help"_L1 || argument == "-h"_L1) {
@@ -32,6 +34,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             }
         }
     }
+    if (line.noWidevine && !line.demo && !line.error)
+        line.error = u"--no-widevine goes with --demo."_s;
     return line;
 }
 
@@ -44,6 +48,8 @@ QString CommandLine::helpText()
            "Options:\n"
            "  --demo            Run against a built-in stand-in for Spotify with a generated\n"
            "                    collection, apart from your own account and files.\n"
+           "  --no-widevine     With --demo: this computer reports no Widevine module, as\n"
+           "                    one without it would.\n"
            "  --check-playback  Report what the playback engine supports (AAC, Media Source\n"
            "                    Extensions, Widevine) and exit.\n"
            "  -h, --help        Show this help and exit.\n"

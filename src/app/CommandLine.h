@@ -11,6 +11,9 @@ namespace velloran {
 // What the program was asked to do by its command line.
 struct CommandLine {
     bool demo = false;
+    // With the demo: this computer reports no Widevine module, so the program says what that
+    // means.
+    bool noWidevine = false;
     bool checkPlayback = false;
     bool help = false;
     bool version = false;

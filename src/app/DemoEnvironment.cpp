@@ -70,7 +70,7 @@ void DemoEnvironment::prepareProcess()
 DemoEnvironment::DemoEnvironment() = default;
 DemoEnvironment::~DemoEnvironment() = default;
 
-bool DemoEnvironment::start()
+bool DemoEnvironment::start(bool withoutWidevine)
 {
     m_server = std::make_unique<standin::StandinServer>(demoCatalogue());
     if (!m_server->listenOnLoopback(0))
@@ -78,8 +78,10 @@ bool DemoEnvironment::start()
     const QByteArray base = m_server->baseUrl().toString().toUtf8();
     qputenv("VELLORAN_ACCOUNTS_URL", base);
     qputenv("VELLORAN_API_URL", base + "/v1/");
-    if (standin::StandinPlayer *player = standin::StandinPlayer::of(*m_server))
+    if (standin::StandinPlayer *player = standin::StandinPlayer::of(*m_server)) {
+        player->setWidevineMissing(withoutWidevine);
         qputenv("VELLORAN_SDK_URL", player->sdkUrl().toString().toUtf8());
+    }
     return true;
 }
 

@@ -22,8 +22,9 @@ public:
     ~DemoEnvironment();
 
     // Starts the stand-in and points the accounts, Web API and player script at it. False
-    // when the loopback port cannot be opened.
-    bool start();
+    // when the loopback port cannot be opened. `withoutWidevine` has the stand-in's player
+    // fail to start as Spotify's does on a computer without Widevine.
+    bool start(bool withoutWidevine = false);
 
     QString baseUrl() const;
     standin::StandinServer *server() const { return m_server.get(); }

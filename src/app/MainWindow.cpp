@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 
+#include "app/NoSoundDialog.h"
 #include "appmodel/AppModel.h"
 #include "shell/ConnectedContent.h"
 #include "shell/RootView.h"
+#include "webplayer/WebPlaybackEngine.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -100,10 +102,30 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     QAction *flip = playback->addAction(u"Flip Record"_s);
     flip->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     connect(flip, &QAction::triggered, &controller, &PlaybackController::nextSide);
+    playback->addSeparator();
+    m_noSound = playback->addAction(u"Why is there no sound?…"_s);
+    connect(m_noSound, &QAction::triggered, this, &MainWindow::showNoSound);
 
     // Space comes to the focused widget as a key: a control that takes Space presses or types;
     // anywhere else it is Play/Pause.
     qApp->installEventFilter(this);
+}
+
+NoSoundDialog *MainWindow::noSoundDialog() const
+{
+    return m_noSoundDialog;
+}
+
+void MainWindow::showNoSound()
+{
+    if (m_noSoundDialog) {
+        m_noSoundDialog->raise();
+        m_noSoundDialog->activateWindow();
+        return;
+    }
+    m_noSoundDialog = new NoSoundDialog(dynamic_cast<WebPlaybackEngine *>(&m_model.engine()), m_model.auth(), this);
+    m_noSoundDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_noSoundDialog->open();
 }
 
 void MainWindow::addViewMenu()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QActionGroup;
@@ -8,6 +9,7 @@ class QActionGroup;
 namespace velloran {
 
 class AppModel;
+class NoSoundDialog;
 class RootView;
 
 // The program's only window, "Velloran", with the account commands, the rooms in the View menu
@@ -21,6 +23,10 @@ public:
 
     QAction *playPauseAction() const { return m_playPause; }
     QAction *logOutAction() const { return m_logOut; }
+    // The Playback menu's "Why is there no sound?", and the dialog it opens.
+    QAction *noSoundAction() const { return m_noSound; }
+    void showNoSound();
+    NoSoundDialog *noSoundDialog() const;
     // "Shelf", "Crates" and "Turntable", in that order.
     QList<QAction *> roomActions() const;
 
@@ -36,6 +42,8 @@ private:
     AppModel &m_model;
     QAction *m_playPause;
     QAction *m_logOut;
+    QAction *m_noSound;
+    QPointer<NoSoundDialog> m_noSoundDialog;
     QActionGroup *m_rooms = nullptr;
 };
 

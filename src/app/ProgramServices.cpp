@@ -40,9 +40,8 @@ namespace {
 // The answer that asks the running program to come to the front.
 const QUrl raiseUrl(u"cobbleden://raise"_s);
 
-} // namespace
-
-std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock)
+std::unique_ptr<AudioEngine> makeEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock,
+                                        std::optional<bool> widevineFound)
 {
     QPointer<SpotifyAuth> guardedAuth(&auth);
     WebPlaybackEngine::Services services;
@@ -56,7 +55,23 @@ std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI
         return api.request(std::move(method), std::move(path), std::move(query), std::move(body));
     };
     services.isNotFound = WebPlaybackEngine::isNotFoundAnswer;
-    return std::make_unique<WebPlaybackEngine>(std::move(services), clock);
+    WebPlaybackEngine::Options options;
+    options.widevineFound = widevineFound;
+    return std::make_unique<WebPlaybackEngine>(std::move(services), clock, std::move(options));
+}
+
+} // namespace
+
+std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock)
+{
+    return makeEngine(auth, api, clock, std::nullopt);
+}
+
+AppModel::EngineFactory webPlaybackEngineFactory(std::optional<bool> widevineFound)
+{
+    return [widevineFound](SpotifyAuth &auth, SpotifyAPI &api, Clock &clock) {
+        return makeEngine(auth, api, clock, widevineFound);
+    };
 }
 
 // What the start found unreadable and renamed aside, for the user to hear of once.
@@ -135,6 +150,12 @@ ProgramServices::~ProgramServices()
     m_model.reset();
 }
 
+void ProgramServices::setPlaybackSetup(std::optional<bool> widevineFound, bool demoWithoutWidevine)
+{
+    m_widevineFound = widevineFound;
+    m_demoWithoutWidevine = demoWithoutWidevine;
+}
+
 bool ProgramServices::claimInstance()
 {
     if (m_listener.listen())
@@ -158,7 +179,7 @@ bool ProgramServices::start()
 
     if (m_demo) {
         m_demoEnvironment = std::make_unique<DemoEnvironment>();
-        if (!m_demoEnvironment->start()) {
+        if (!m_demoEnvironment->start(m_demoWithoutWidevine)) {
             m_startError = u"velloran: the demo could not open a port on this computer's loopback address."_s;
             return false;
         }
@@ -181,7 +202,7 @@ bool ProgramServices::start()
 
     m_model = std::make_unique<AppModel>(AppModel::Services{
         SystemClock::shared(), *m_settings, &m_network, *m_tokenStore, *m_opener, SpotifyConfig::fromEnvironment(),
-        makeWebPlaybackEngine, [this](PlaybackController &controller, Clock &clock) -> std::unique_ptr<QObject> {
+        webPlaybackEngineFactory(m_widevineFound), [this](PlaybackController &controller, Clock &clock) -> std::unique_ptr<QObject> {
             NowPlaying::Options options;
             options.artworkDirectory = supportPath(u"Artwork"_s);
             options.network = &m_network;

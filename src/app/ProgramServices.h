@@ -23,6 +23,8 @@ class TokenStore;
 // before the objects it shows.
 // The program's sound engine: the playback SDK in the hidden web page.
 std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock);
+// The same, told whether the program found a Widevine module to hand the web engine.
+AppModel::EngineFactory webPlaybackEngineFactory(std::optional<bool> widevineFound);
 // The window, showing the root view over the model.
 std::unique_ptr<MainWindow> makeMainWindow(AppModel &model);
 // Has glibc give large blocks pages of their own and the threads two heaps; the program's
@@ -42,6 +44,11 @@ public:
     ProgramServices(const ProgramServices &) = delete;
     ProgramServices &operator=(const ProgramServices &) = delete;
 
+    // Whether a Widevine module was found for the web engine, and whether the demo plays a
+    // computer without one (its stand-in's player then fails to start as Spotify's does).
+    // Before start().
+    void setPlaybackSetup(std::optional<bool> widevineFound, bool demoWithoutWidevine);
+
     // Becomes the one running program; when another one runs already, asks it to come to the
     // front and returns false.
     bool claimInstance();
@@ -60,6 +67,8 @@ private:
     void received(const QUrl &url);
 
     bool m_demo;
+    std::optional<bool> m_widevineFound;
+    bool m_demoWithoutWidevine = false;
     LibraryPreload *m_preload;
     std::unique_ptr<QSettings> m_settings;
     QNetworkAccessManager m_network;

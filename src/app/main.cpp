@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     if (!line.checkPlayback)
         library.emplace(supportLocation(Library::fileName()));
     allowRunningAsRoot();
-    const WebEngineSetup webEngine = prepareWebEngine();
+    const WebEngineSetup webEngine = prepareWebEngine(!line.noWidevine);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Velloran"_s);
@@ -108,6 +108,7 @@ int main(int argc, char *argv[])
     // From here on, the system's requests to end (log-out, Ctrl+C) end the program as Quit does.
     const QuitOnSignals quitOnSignals;
     ProgramServices services(line.demo, library ? &*library : nullptr);
+    services.setPlaybackSetup(webEngine.widevinePath.has_value(), line.noWidevine);
     if (!services.claimInstance())
         return 0; // the running program came to the front
     if (!services.start()) {

@@ -30,11 +30,17 @@ AppModel::AppModel(Services services, QObject *parent)
     m_library = services.storedLibrary ? std::make_unique<Library>(*m_api, m_clock, services.storedLibrary())
                                        : std::make_unique<Library>(*m_api, m_clock);
     m_turntable = std::make_unique<Turntable>(*m_controller, m_clock, services.settings);
+    // Read before the keeper exists, which writes over it as soon as the controller plays.
+    m_keptDeck = KeptDeck::read(services.settings);
+    m_deckKeeper = std::make_unique<DeckKeeper>(*m_controller, m_clock, services.settings);
     if (services.makeNowPlaying)
         m_nowPlaying = services.makeNowPlaying(*m_controller, m_clock);
 
     followAccount();
     connect(m_auth.get(), &SpotifyAuth::tokensChanged, this, &AppModel::followAccount);
+    connect(m_library.get(), &Library::albumsChanged, this, &AppModel::resumeKeptDeck);
+    connect(m_library.get(), &Library::playlistsChanged, this, &AppModel::resumeKeptDeck);
+    resumeKeptDeck();
 
     m_seenStatus = m_controller->status();
     connect(m_controller.get(), &PlaybackController::statusChanged, this, &AppModel::noteStatus, Qt::QueuedConnection);
@@ -47,6 +53,7 @@ AppModel::~AppModel()
 {
     // The companions and the turntable follow the controller; they go first.
     m_nowPlaying.reset();
+    m_deckKeeper.reset();
     m_turntable.reset();
     m_library.reset();
     m_controller.reset();
@@ -82,6 +89,9 @@ void AppModel::putOnTurntable(const ShelfEntry &entry, const Record &record, con
 
 void AppModel::logOut()
 {
+    // The next account starts with an empty deck.
+    m_keptDeck.reset();
+    KeptDeck::forget(m_settings);
     m_auth->logOut();
 }
 
@@ -91,11 +101,32 @@ void AppModel::followAccount()
     if (signedIn == m_controller->isAvailable())
         return;
     m_controller->setAvailable(signedIn);
-    if (signedIn)
+    if (signedIn) {
+        resumeKeptDeck();
         return;
+    }
     m_turntable->clear();
     setFlight(std::nullopt);
     setScreen(Screen::shelf);
+}
+
+void AppModel::resumeKeptDeck()
+{
+    if (!m_keptDeck)
+        return;
+    if (m_turntable->record() || m_controller->record()) {
+        m_keptDeck.reset();
+        return;
+    }
+    if (!m_controller->isAvailable())
+        return;
+    const std::optional<Record> record = m_library->cachedRecord(m_keptDeck->item);
+    if (!record)
+        return;
+    const std::optional<ResumePoint> point = resumePoint(*m_keptDeck, *record);
+    m_keptDeck.reset();
+    if (point)
+        m_turntable->restore(*record, point->side, point->sideMs);
 }
 
 } // namespace velloran

@@ -5,6 +5,7 @@
 #include "model/Navigation.h"
 #include "model/PlayHistory.h"
 #include "playback/AudioEngine.h"
+#include "playback/KeptDeck.h"
 #include "playback/PlaybackController.h"
 #include "playback/Turntable.h"
 #include "spotify/SpotifyAPI.h"
@@ -86,6 +87,9 @@ private:
     // Playing needs an account: when it goes (a logout, or Spotify ending the session), the
     // controller refuses every command and the deck is emptied.
     void followAccount();
+    // Puts the deck kept from the last run back once there is an account and the library
+    // holds its record; gives up once the deck holds another record.
+    void resumeKeptDeck();
 
     Clock &m_clock;
     QSettings &m_settings;
@@ -97,7 +101,9 @@ private:
     std::unique_ptr<PlaybackController> m_controller;
     std::unique_ptr<Library> m_library;
     std::unique_ptr<Turntable> m_turntable;
+    std::unique_ptr<DeckKeeper> m_deckKeeper;
     std::unique_ptr<QObject> m_nowPlaying;
+    std::optional<KeptDeck> m_keptDeck;
 
     struct SideStarted {
         QString record;

@@ -1,5 +1,7 @@
 #include "playback/PlaybackController.h"
 
+#include "playback/EngineError.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -222,13 +224,35 @@ void PlaybackController::start(qint64 side, qint64 track, qint64 offsetMs, bool 
     requestPlay(std::move(uris), track, offsetMs, request);
 }
 
+void PlaybackController::restore(const Record &record, qint64 side, qint64 sideMs)
+{
+    if (!m_available || side < 0 || side >= record.sides.size() || record.sides[side].tracks.isEmpty())
+        return;
+    const SidePosition place = record.sides[side].locate(sideMs);
+    m_engineHasTrack = false;
+    m_pauseWhenStarted = false;
+    m_expectedPause.reset();
+    m_pending.reset();
+    ++m_requestID;
+    setRecord(record);
+    setSideIndex(side);
+    setTrackIndex(place.track);
+    setAnchor(place.offsetMs, m_clock.now());
+    setStatus(Status::paused);
+    setLastError(std::nullopt);
+}
+
 QCoro::Task<> PlaybackController::requestPlay(QStringList uris, qint64 startIndex, qint64 positionMs, qint64 request)
 {
     QPointer<PlaybackController> self(this);
     QString failure;
+    bool cannotPlay = false;
     try {
         co_await m_engine.play(std::move(uris), startIndex, positionMs);
         co_return;
+    } catch (const EngineError &error) {
+        failure = error.message();
+        cannotPlay = error.kind() == EngineError::Kind::cannotPlay;
     } catch (...) {
         failure = userFacingText(std::current_exception(), u"Playback could not start."_s);
     }
@@ -238,6 +262,8 @@ QCoro::Task<> PlaybackController::requestPlay(QStringList uris, qint64 startInde
     m_pending.reset();
     setStatus(Status::paused);
     setLastError(failure);
+    if (cannotPlay)
+        Q_EMIT cannotPlayHere(failure);
 }
 
 void PlaybackController::pause()

@@ -63,6 +63,10 @@ public:
     qint64 sidePosition() const { return sidePosition(m_clock.now()); }
 
     void start(qint64 side, qint64 track, qint64 offsetMs, bool paused);
+    // Holds `record` paused at a place on one of its sides without asking the engine for
+    // anything, as the deck stood when the program last ran; resume() then starts the side
+    // there.
+    void restore(const Record &record, qint64 side, qint64 sideMs);
     void pause();
     void resume();
     void togglePlayPause();
@@ -88,6 +92,9 @@ Q_SIGNALS:
     void lastErrorChanged(std::optional<QString> lastError);
     void autoFlipChanged(bool autoFlip);
     void availableChanged(bool available);
+    // A start failed because this computer cannot play (the engine's diagnosis, also the
+    // lastError): where the sound could go instead is offered from here.
+    void cannotPlayHere(const QString &diagnosis);
     // The anchor of the position moved (a seek, a confirmed state): the extrapolated
     // position jumped rather than ran on.
     void positionAnchored();

@@ -93,6 +93,11 @@ QString errorMessage(const QJsonValue &value)
     return value.toString().left(maxMessageLength);
 }
 
+std::optional<bool> flag(const QJsonValue &value)
+{
+    return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<PageMessage> parsePageMessage(const QJsonValue &body, Instant receivedAt)
@@ -124,6 +129,9 @@ std::optional<PageMessage> parsePageMessage(const QJsonValue &body, Instant rece
     }
     if (type == "error"_L1)
         return page_message::Error{errorMessage(data.value("message"_L1))};
+    if (type == "support"_L1)
+        return page_message::Support{flag(data.value("aac"_L1)), flag(data.value("mse"_L1)),
+                                     flag(data.value("widevine"_L1))};
     return std::nullopt;
 }
 

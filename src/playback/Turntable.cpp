@@ -276,6 +276,21 @@ QCoro::Task<> Turntable::runLoad(Record record, bool arriving, qint64 generation
     }
 }
 
+void Turntable::restore(const Record &record, qint64 side, qint64 sideMs)
+{
+    if (m_record || !m_controller.isAvailable() || side < 0 || side >= record.sides.size())
+        return;
+    nextGeneration();
+    // The deck first, so that following the controller's record and side finds them in place.
+    assign(m_record, std::optional(record), &Turntable::recordChanged);
+    assign(m_faceUp, side, &Turntable::faceUpChanged);
+    assign(m_place, Place::platter, &Turntable::placeChanged);
+    assign(m_settled, true, &Turntable::settledChanged);
+    assign(m_sleeveEmpty, true, &Turntable::sleeveEmptyChanged);
+    assign(m_armParked, true, &Turntable::armParkedChanged);
+    m_controller.restore(record, side, sideMs);
+}
+
 void Turntable::releaseArrival(qint64 generation)
 {
     // Whatever superseded this choreography did not take the arrival over: no sleeve is on

@@ -86,6 +86,11 @@ public:
     static std::pair<double, double> stylusPosition(double angleDegrees);
 
     void load(const Record &record, bool arriving);
+    // Puts back the deck as it stood when the program last ran: the record's disc on the
+    // platter with `side` up, the arm at rest, the motor still, and the controller paused at
+    // the place, so that Play goes on from there. Nothing happens when the deck holds a
+    // record already, or the controller plays nothing (no account).
+    void restore(const Record &record, qint64 side, qint64 sideMs);
     void place(const Record &record);
     QCoro::Task<> putAway();
     void play(qint64 side, bool useFaceUp, qint64 track);

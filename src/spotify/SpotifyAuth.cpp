@@ -251,6 +251,7 @@ QCoro::Task<Tokens> SpotifyAuth::tokenRequest(Form form)
 
 QCoro::Task<> SpotifyAuth::checkAccount(QString accessToken)
 {
+    QPointer<SpotifyAuth> self(this);
     QNetworkRequest request(m_config.profileUrl());
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     auto answer = exchange(m_network, request, "GET", {}, m_limits);
@@ -267,6 +268,8 @@ QCoro::Task<> SpotifyAuth::checkAccount(QString accessToken)
     } catch (const DecodeError &) {
         co_return;   // an unreadable profile does not keep anyone out
     }
+    if (self)
+        self->m_premium = product ? std::optional(*product == "premium"_L1) : std::nullopt;
     if (product && *product != "premium"_L1)
         throw AuthError::needsPremium();
 }
@@ -324,6 +327,7 @@ void SpotifyAuth::logOut()
 void SpotifyAuth::endSession(std::optional<QString> reason)
 {
     m_refresh.reset();
+    m_premium.reset();
     // The reason first: whoever reacts to the tokens going reads it.
     setSignedOutBecause(std::move(reason));
     setTokens(std::nullopt);

@@ -47,6 +47,9 @@ public:
     // Why the user was signed out when it was not their own doing (Spotify ending the
     // session); none after a login or a logout of their own.
     const std::optional<QString> &signedOutBecause() const { return m_signedOutBecause; }
+    // Whether the account is Premium, as Spotify said at this session's login; unknown for a
+    // session read from the store, or when Spotify did not say.
+    std::optional<bool> isPremium() const { return m_premium; }
 
     // Shows the authorisation page and waits for its redirect. Fails with AuthError,
     // LoginCancelled (cancelled or replaced by a newer login), NetworkError or DecodeError.
@@ -105,6 +108,7 @@ private:
 
     std::optional<Tokens> m_tokens;
     std::optional<QString> m_signedOutBecause;
+    std::optional<bool> m_premium;
     int m_restoring = 0;
     quint64 m_tokensGeneration = 0;
     std::shared_ptr<PendingLogin> m_pendingLogin;

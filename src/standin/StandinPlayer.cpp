@@ -116,7 +116,9 @@ Reply StandinPlayer::sdkScript(const Request &) const
         return Reply::text(404, u"Not found"_s);
     const QByteArray pushUrl = "ws://127.0.0.1:" + QByteArray::number(m_pushServer->serverPort()) + '/';
     Reply reply;
-    reply.body = file.readAll().replace(QByteArrayView("@PUSH_URL@"), QByteArrayView(pushUrl));
+    reply.body = file.readAll()
+                     .replace(QByteArrayView("@PUSH_URL@"), QByteArrayView(pushUrl))
+                     .replace(QByteArrayView("\"@WIDEVINE_MISSING@\""), m_widevineMissing ? "true" : "false");
     return reply.withHeader("Content-Type", "text/javascript; charset=utf-8").withHeader("Cache-Control", "no-store");
 }
 

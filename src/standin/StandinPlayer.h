@@ -40,6 +40,12 @@ public:
     // ("authentication_error", "account_error", "initialization_error").
     void failNextRegistration(const QString &kind, const QString &message, int times = 1);
 
+    // The served player then fails to start as Spotify's does where the web engine offers no
+    // Widevine module (an "initialization_error" at connect), so a computer without one can
+    // be shown without taking the module away.
+    void setWidevineMissing(bool missing) { m_widevineMissing = missing; }
+    bool widevineMissing() const { return m_widevineMissing; }
+
     QStringList deviceIDs() const;
     // Drops every device connection, as when the service loses its players.
     void disconnectAll();
@@ -71,6 +77,7 @@ private:
     QWebSocketServer *m_pushServer = nullptr;
     QHash<QString, std::shared_ptr<Device>> m_devices; // by device id
     QList<RegistrationFault> m_registrationFaults;
+    bool m_widevineMissing = false;
 };
 
 } // namespace velloran::standin

@@ -5,6 +5,8 @@
   "use strict";
   // Filled in by the stand-in when it serves the script.
   const socketUrl = "@PUSH_URL@";
+  // Set when the stand-in plays a computer without Widevine.
+  const widevineMissing = "@WIDEVINE_MISSING@";
   const errorKinds = ["initialization_error", "authentication_error", "account_error", "playback_error"];
 
   class Player {
@@ -46,6 +48,11 @@
     connect() {
       const self = this;
       if (self._socket) return Promise.resolve(true);
+      if (widevineMissing === true) {
+        // As Spotify's player does where the web engine offers no Widevine key system.
+        self._emit("initialization_error", { message: "Failed to initialize player" });
+        return Promise.resolve(false);
+      }
       if (typeof self._getOAuthToken !== "function") {
         self._emit("initialization_error", { message: "getOAuthToken is not a function" });
         return Promise.resolve(false);

@@ -6,6 +6,7 @@
 //       writes a generated catalogue fixture and exits.
 
 #include "core/Json.h"
+#include "standin/StandinPlayer.h"
 #include "standin/StandinServer.h"
 
 #include <QCommandLineParser>
@@ -18,6 +19,7 @@
 
 using namespace Qt::StringLiterals;
 using velloran::standin::Catalogue;
+using velloran::standin::StandinPlayer;
 using velloran::standin::StandinServer;
 
 namespace {
@@ -56,6 +58,7 @@ int main(int argc, char **argv)
         {u"albums"_s, u"Albums in a generated catalogue."_s, u"N"_s},
         {u"playlists"_s, u"Playlists in a generated catalogue."_s, u"N"_s},
         {u"seed"_s, u"Seed of a generated catalogue."_s, u"N"_s},
+        {u"no-widevine"_s, u"Serve a player that fails to start as Spotify's does on a computer without Widevine."_s},
     });
     parser.process(app);
 
@@ -89,6 +92,8 @@ int main(int argc, char **argv)
     StandinServer server(std::move(catalogue));
     if (!server.listenOnLoopback(quint16(port)))
         return fail(u"Cannot listen on 127.0.0.1:"_s + QString::number(port) + u'.');
+    if (StandinPlayer *player = StandinPlayer::of(server))
+        player->setWidevineMissing(parser.isSet(u"no-widevine"_s));
     std::printf("%s\n", server.baseUrl().toEncoded().constData());
     std::fflush(stdout);
     return app.exec();

@@ -139,7 +139,7 @@ QStringList mergedChromiumFlags(QStringList flags, const QStringList &ours)
     return flags;
 }
 
-WebEngineSetup prepareWebEngine()
+WebEngineSetup prepareWebEngine(bool lookForWidevine)
 {
     // The window is painted by the raster engine and the page is never shown, so nothing needs
     // OpenGL: without GLX the X11 platform never loads the driver (with Mesa's compiler, some
@@ -148,7 +148,8 @@ WebEngineSetup prepareWebEngine()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
     WebEngineSetup setup;
-    setup.widevinePath = findWidevine(systemWidevineSearch());
+    if (lookForWidevine)
+        setup.widevinePath = findWidevine(systemWidevineSearch());
 
     const QStringList flags = mergedChromiumFlags(
         qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts),

@@ -52,7 +52,8 @@ struct WebEngineSetup {
 };
 
 // Prepares Qt WebEngine for the player page. Must run before the application object
-// exists, since the web engine reads its switches when it starts.
-WebEngineSetup prepareWebEngine();
+// exists, since the web engine reads its switches when it starts. Without `lookForWidevine`
+// (the demo playing a computer without it) no module is looked for or handed over.
+WebEngineSetup prepareWebEngine(bool lookForWidevine = true);
 
 } // namespace velloran

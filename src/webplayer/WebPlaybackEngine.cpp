@@ -1,5 +1,6 @@
 #include "webplayer/WebPlaybackEngine.h"
 
+#include "core/Latch.h"
 #include "playback/EngineError.h"
 #include "playback/PlaybackLogging.h"
 #include "spotify/APIError.h"
@@ -128,6 +129,9 @@ WebPlaybackEngine::WebPlaybackEngine(Services services, Clock &clock, Options op
 {
     if (m_options.sdkUrl.isEmpty())
         m_options.sdkUrl = configuredSdkUrl();
+    m_checks.widevineFound = m_options.widevineFound;
+    // Spotify's own player needs AAC, Media Source Extensions and Widevine; the stand-in's does not.
+    m_checks.realPlayer = PlayerPagePolicy::forSdk(m_options.sdkUrl).sdkUrl == defaultSdkUrl;
     m_bridge = new PlayerPageBridge([this](const QJsonValue &body) { receivePageMessage(body); }, this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(u"player"_s, m_bridge);
@@ -200,6 +204,7 @@ void WebPlaybackEngine::handleLoading(const QWebEngineLoadingInfo &info)
         if (description.isEmpty())
             description = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus ? u"the load was stopped"_s
                                                                                      : u"unknown error"_s;
+        setFailure(PlayerFailure::initialisation);
         emitEvent(engine_event::Error{u"Player page failed to load: "_s + description});
         return;
     }
@@ -236,6 +241,7 @@ void WebPlaybackEngine::handlePageMessage(const PageMessage &message)
                 ++m_registration;
                 m_playbackModeSet = false;
                 setDeviceID(m.deviceID);
+                setFailure(PlayerFailure::none);
                 emitEvent(engine_event::Ready{});
             } else if constexpr (std::is_same_v<M, NotReady>) {
                 setDeviceID(std::nullopt);
@@ -247,12 +253,79 @@ void WebPlaybackEngine::handlePageMessage(const PageMessage &message)
             } else if constexpr (std::is_same_v<M, Remote>) {
                 emitEvent(engine_event::Remote{m.action});
             } else if constexpr (std::is_same_v<M, Error>) {
-                if (m.message.startsWith(authenticationErrorKind))
-                    refreshTokenAfterAuthenticationError();
-                emitEvent(engine_event::Error{m.message});
+                takeError(m.message);
+            } else if constexpr (std::is_same_v<M, Support>) {
+                takeSupport(m);
             }
         },
         message);
+}
+
+void WebPlaybackEngine::takeSupport(const page_message::Support &support)
+{
+    PlaybackChecks checks = m_checks;
+    checks.aac = support.aac;
+    checks.mediaSource = support.mediaSource;
+    checks.widevineAccepted = support.widevine;
+    if (checks == m_checks)
+        return;
+    m_checks = checks;
+    Q_EMIT checksChanged();
+}
+
+void WebPlaybackEngine::takeError(const QString &message)
+{
+    if (message.startsWith(authenticationErrorKind))
+        refreshTokenAfterAuthenticationError();
+    std::optional<PlayerFailure> failure;
+    if (message.startsWith(scriptErrorKind))
+        failure = PlayerFailure::scriptUnreachable;
+    else if (message.startsWith(initializationErrorKind))
+        failure = PlayerFailure::initialisation;
+    else if (message.startsWith(accountErrorKind))
+        failure = PlayerFailure::account;
+    if (!failure) {
+        emitEvent(engine_event::Error{message});
+        return;
+    }
+    // The player's own words go to the log; the user reads what is missing and what to do.
+    qCInfo(lcPlayback) << "The player did not get ready:" << message;
+    if (*failure == PlayerFailure::account && m_checks.premium != false) {
+        m_checks.premium = false;
+        Q_EMIT checksChanged();
+    }
+    setFailure(*failure);
+    emitEvent(engine_event::Error{playbackDiagnosis(m_checks, *failure).value_or(message)});
+}
+
+void WebPlaybackEngine::setFailure(PlayerFailure failure)
+{
+    if (failure != PlayerFailure::none || m_deviceID) {
+        if (m_readiness)
+            m_readiness->open();
+        m_readiness.reset();
+    }
+    if (m_failure == failure)
+        return;
+    m_failure = failure;
+    Q_EMIT checksChanged();
+}
+
+QCoro::Task<> WebPlaybackEngine::waitForReadiness()
+{
+    if (!m_readiness) {
+        m_readiness = std::make_shared<Latch>();
+        // The wait ends by itself; the sleeper holds only the gate, never the engine.
+        [](Clock &clock, Latch gate) -> QCoro::Task<> {
+            try {
+                co_await clock.sleep(std::chrono::seconds(playerReadySeconds));
+            } catch (...) {
+            }
+            gate.open();
+        }(m_clock, *m_readiness);
+    }
+    const Latch gate = *m_readiness;
+    co_await gate.wait();
 }
 
 void WebPlaybackEngine::setDeviceID(std::optional<QString> id)
@@ -307,8 +380,30 @@ void WebPlaybackEngine::seek(qint64 positionMs)
 
 QCoro::Task<> WebPlaybackEngine::play(QStringList uris, qint64 startIndex, qint64 positionMs)
 {
-    if (!m_deviceID)
+    if (!m_started)
         throw EngineError::notReady();
+    // Where playing here cannot work, say so now rather than after a start that never sounds.
+    if (const auto missing = playbackDiagnosis(m_checks))
+        throw EngineError::cannotPlay(*missing);
+    QPointer<WebPlaybackEngine> self(this);
+    if (m_failure == PlayerFailure::scriptUnreachable) {
+        // The connection may be back: the page is loaded anew and its script asked for again.
+        m_started = false;
+        setFailure(PlayerFailure::none);
+        start();
+        if (!m_started)
+            throw EngineError::notReady();
+    }
+    if (!m_deviceID && m_failure == PlayerFailure::none) {
+        // The player is still connecting (the page loads at start, and reconnects after a loss).
+        co_await waitForReadiness();
+        if (!self)
+            co_return;
+    }
+    if (!m_deviceID) {
+        const PlayerFailure failure = m_failure == PlayerFailure::none ? PlayerFailure::timedOut : m_failure;
+        throw EngineError::cannotPlay(playbackDiagnosis(m_checks, failure).value_or(EngineError::notReady().message()));
+    }
     const QString device = *m_deviceID;
     const quint64 registration = m_registration;
     callPage(u"vqActivate()"_s);
@@ -318,7 +413,6 @@ QCoro::Task<> WebPlaybackEngine::play(QStringList uris, qint64 startIndex, qint6
         {u"offset"_s, QJsonObject{{u"position"_s, startIndex}}},
         {u"position_ms"_s, positionMs},
     };
-    QPointer<WebPlaybackEngine> self(this);
     co_await sendPlay(device, body);
     if (!self)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "playback/AudioEngine.h"
+#include "playback/PlaybackDiagnosis.h"
 #include "playback/PlayerPageMessage.h"
 
 #include <QJsonObject>
@@ -21,6 +22,7 @@ class QWebEngineLoadingInfo;
 
 namespace velloran {
 
+class Latch;
 class SpotifyAPI;
 class SpotifyAuth;
 
@@ -65,6 +67,9 @@ public:
         // The profile the page keeps its storage in; null means the program's persistent one
         // (named "Velloran", in the application's data folder).
         QWebEngineProfile *profile = nullptr;
+        // Whether the program found a Widevine module to hand the web engine; unknown when it
+        // did not look.
+        std::optional<bool> widevineFound;
     };
 
     // The SDK script URL as configured by VELLORAN_SDK_URL; empty when unset.
@@ -77,6 +82,10 @@ public:
     const std::optional<QString> &deviceID() const { return m_deviceID; }
     QString deviceIDText() const { return m_deviceID.value_or(QString()); }
     bool isStarted() const { return m_started; }
+    // What is known of whether this computer can play, and why the player did not get ready
+    // when it did not; playbackDiagnosis() turns them into words.
+    const PlaybackChecks &checks() const { return m_checks; }
+    PlayerFailure failure() const { return m_failure; }
 
     // The page that runs the player, made on first use. It has no view and lies in no window.
     QWebEnginePage *page() const;
@@ -92,11 +101,19 @@ public:
 
 Q_SIGNALS:
     void deviceIDChanged();
+    // checks() or failure() changed.
+    void checksChanged();
 
 private:
     void handlePageMessage(const PageMessage &message);
     void handleLoading(const QWebEngineLoadingInfo &info);
     void setDeviceID(std::optional<QString> id);
+    void takeSupport(const page_message::Support &support);
+    // An error of the page: one that kept the player from getting ready is said as the diagnosis.
+    void takeError(const QString &message);
+    void setFailure(PlayerFailure failure);
+    // Returns once the player is ready, has failed, or the wait is over.
+    QCoro::Task<> waitForReadiness();
     void callPage(const QString &call);
     QCoro::Task<> answerTokenRequest();
     QCoro::Task<> refreshTokenAfterAuthenticationError();
@@ -117,6 +134,10 @@ private:
     bool m_playbackModeSet = false;
     // Counts "ready" messages, so a late play cannot mark a newer device as set up.
     quint64 m_registration = 0;
+    PlaybackChecks m_checks;
+    PlayerFailure m_failure = PlayerFailure::none;
+    // Opened when the player gets ready or fails; plays that wait share it.
+    std::shared_ptr<Latch> m_readiness;
 };
 
 } // namespace velloran

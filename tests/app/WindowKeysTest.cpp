@@ -7,6 +7,7 @@
 #include "TestSettings.h"
 
 #include "app/MainWindow.h"
+#include "app/NoSoundDialog.h"
 #include "app/ProgramServices.h"
 #include "appmodel/AppModel.h"
 #include "core/ManualClock.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,6 +30,14 @@ using namespace Qt::StringLiterals;
 using Screen = Navigation::Screen;
 
 namespace {
+
+// The dialog about sound looks at this computer's web engine, which reads its switches at its
+// first use; the tests run as root, where Chromium's sandbox cannot start.
+const bool webEnginePrepared = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    return true;
+}();
 
 struct ConnectedWindow {
     ConnectedWindow()
@@ -143,4 +153,31 @@ TEST(WindowKeys, SpacePressesTheDecksFocusedButtonButNotItsFader)
     stage->keys().setFocused(StageGestures::Control::pitchFader);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(playPause.count(), 1);
+}
+
+TEST(WindowKeys, WhyIsThereNoSoundListsEachCheckAndClosesByKeyboard)
+{
+    ConnectedWindow w;
+    ASSERT_EQ(w.window->noSoundAction()->text(), u"Why is there no sound?…"_s);
+    w.window->noSoundAction()->trigger();
+    NoSoundDialog *dialog = w.window->noSoundDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    // The checks of this computer come from a look of the dialog's own: no player page ran
+    // (the engine is scripted), and no network is needed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->lines().join(u'\n').contains(u"checking"_s); }, 30000));
+    const QStringList lines = dialog->lines();
+    ASSERT_EQ(lines.size(), 6) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"AAC audio: "_s));
+    EXPECT_FALSE(lines[3].contains(u"not checked"_s)) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], u"Spotify Premium: not known: Spotify says so at each login"_s)
+        << "a login read from the store was not told";
+    EXPECT_TRUE(lines[5].startsWith(u"Spotify's player: "_s));
+    EXPECT_FALSE(dialog->headline().isEmpty());
+
+    auto *close = qobject_cast<QPushButton *>(dialog->focusWidget());
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text().remove(u'&'), u"Close"_s);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window->noSoundDialog(); }, 5000));
 }

@@ -166,3 +166,86 @@ TEST_F(AppModelTest, LoggingOutStopsTheSideClearsTheDeckAndRefusesEveryCommand)
     clock.advanceSeconds(5);
     EXPECT_EQ(engine->plays.size(), plays + 1);
 }
+
+namespace {
+
+// Two sides of two tracks of 15 minutes.
+Record twoSidedRecord()
+{
+    QList<Track> tracks;
+    for (int i = 0; i < 4; ++i)
+        tracks.append({u"spotify:track:kept-%1"_s.arg(i), u"Song"_s, u"Band"_s, 900'000});
+    return Record::make(u"kept"_s, u"spotify:album:kept"_s, Record::Kind::album, u"Kept"_s, u"Band"_s, std::nullopt,
+                        std::nullopt, tracks);
+}
+
+} // namespace
+
+// At a start the record of the last run is back on the platter, paused at its side and place
+// with the arm at rest, and nothing sounds until Play, which goes on from that place: by the
+// deck's START·STOP or by the desktop's Play.
+TEST(AppModelResume, TheDeckOfTheLastRunIsBackAndPlayGoesOnFromItsPlace)
+{
+    const Record record = twoSidedRecord();
+    ASSERT_EQ(record.sides.size(), 2);
+    const Side &sideB = record.sides[1];
+    const qint64 kept = sideB.startOffsets[1] + 300'000; // five minutes into B's second track
+    QStringList sideBURIs;
+    for (const Track &track : sideB.tracks)
+        sideBURIs.append(track.uri);
+
+    for (const bool byTheDesktop : {false, true}) {
+        SCOPED_TRACE(byTheDesktop ? "the desktop's Play" : "START·STOP");
+        TemporaryHome home;
+        ManualClock clock;
+        TestSettings settings;
+        QNetworkAccessManager network;
+        MemoryTokenStore tokens;
+        keepLogin(tokens, clock);
+        NoBrowser opener;
+        KeptDeck{LibraryItem::of(record), 1, kept}.write(*settings);
+
+        ScriptedEngine *engine = nullptr;
+        AppModel::Services services =
+            scriptedServices(clock, *settings, network, tokens, opener, unreachableSpotify(), &engine);
+        services.storedLibrary = [&record] {
+            LibraryContents contents;
+            contents.records.insert(LibraryItem::of(record), record);
+            return contents;
+        };
+        AppModel model(services);
+        clock.advanceSeconds(1); // the stored login is read
+
+        const Turntable &deck = model.turntable();
+        ASSERT_TRUE(deck.record());
+        EXPECT_EQ(deck.record()->id, record.id);
+        EXPECT_EQ(deck.place(), Turntable::Place::platter);
+        EXPECT_TRUE(deck.settled());
+        EXPECT_EQ(deck.faceUp(), 1);
+        EXPECT_TRUE(deck.armParked());
+        EXPECT_FALSE(deck.motor());
+        EXPECT_TRUE(deck.isOnCurrentSide());
+        const PlaybackController &controller = model.controller();
+        EXPECT_EQ(controller.status(), PlaybackController::Status::paused);
+        EXPECT_EQ(controller.trackIndex(), 1);
+        EXPECT_EQ(controller.sidePosition(), kept);
+
+        clock.advanceSeconds(120);
+        EXPECT_TRUE(engine->plays.empty()) << "a start makes no sound by itself";
+        EXPECT_EQ(engine->resumes, 0);
+
+        if (byTheDesktop)
+            model.controller().command(RemoteAction::play());
+        else
+            model.turntable().startStop();
+        clock.settle();
+        ASSERT_EQ(engine->plays.size(), 1u);
+        EXPECT_EQ(engine->plays[0].uris, sideBURIs);
+        EXPECT_EQ(engine->plays[0].startIndex, 1);
+        EXPECT_EQ(engine->plays[0].positionMs, 300'000);
+        engine->sendState(false, 300'000, sideBURIs[1]);
+        clock.settle();
+        EXPECT_EQ(controller.status(), PlaybackController::Status::playing);
+        EXPECT_FALSE(deck.armParked());
+    }
+}

@@ -271,8 +271,59 @@ TEST(WebPlaybackEngine, PlayWithoutADeviceFails)
     EngineHarness harness;
     const auto failure = harness.run(harness.engine->play(uris(1), 0, 0));
     ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, u"The player isn't connected to Spotify yet."_s);
+    EXPECT_EQ(*failure, u"The player isn't connected to Spotify."_s);
     EXPECT_TRUE(harness.commandPaths().isEmpty());
+}
+
+TEST(WebPlaybackEngine, APlayWhileThePlayerConnectsWaitsForIt)
+{
+    EngineHarness harness;
+    harness.engine->start();
+    EXPECT_FALSE(harness.engine->deviceID());
+    EXPECT_FALSE(harness.run(harness.engine->play(uris(1), 0, 0)));
+    EXPECT_EQ(harness.commandPaths().value(0), u"me/player/play"_s);
+    // The page told what its web engine offers.
+    EXPECT_TRUE(harness.engine->checks().aac.has_value());
+    EXPECT_TRUE(harness.engine->checks().widevineAccepted.has_value());
+}
+
+// A player that cannot get ready says why, in the words of the diagnosis, both as the error it
+// reports and when a side is played.
+TEST(WebPlaybackEngine, APlayerThatCannotGetReadySaysWhy)
+{
+    struct Case {
+        const char *what;
+        bool widevineMissing;
+        QString sdkUrl; // empty: the stand-in's
+        PlayerFailure failure;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {"the stand-in fails as Spotify's player does without Widevine", true, QString(),
+         PlayerFailure::initialisation,
+         u"This computer can't play Spotify: no Widevine module was found. Install Chrome or Chromium once, or "
+         u"play on another device."_s},
+        {"the player's script cannot be reached", false, u"http://127.0.0.1:9/spotify-player.js"_s,
+         PlayerFailure::scriptUnreachable,
+         u"This computer can't reach Spotify's player: its script did not load. Check the internet connection and "
+         u"press Play again, or play on another device."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WebPlaybackEngine::Options options;
+        options.sdkUrl = c.sdkUrl;
+        options.widevineFound = false;
+        EngineHarness harness(options);
+        harness.standin.player().setWidevineMissing(c.widevineMissing);
+        harness.engine->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return harness.engine->failure() != PlayerFailure::none; }, pageTimeoutMs));
+        EXPECT_EQ(harness.engine->failure(), c.failure);
+        ASSERT_FALSE(harness.eventsOf<engine_event::Error>().empty());
+        EXPECT_EQ(harness.eventsOf<engine_event::Error>().front().message, c.sentence);
+        EXPECT_EQ(harness.run(harness.engine->play(uris(1), 0, 0)), c.sentence);
+        EXPECT_TRUE(harness.commandPaths().isEmpty());
+        EXPECT_FALSE(harness.engine->deviceID());
+    }
 }
 
 TEST(WebPlaybackEngine, AnAuthenticationErrorForcesOneTokenRefresh)

@@ -41,6 +41,54 @@ double runsWidth(const QList<ReadoutRun> &runs)
     return width;
 }
 
+bool hasNotice(const QList<ReadoutRun> &runs)
+{
+    return !runs.isEmpty() && runs.front().notice;
+}
+
+// The notice wrapped into a width, and the runs after it on a line of their own, without the
+// separator that joined them.
+QRectF noticeBounds(const ReadoutRun &notice, double width)
+{
+    return QFontMetricsF(runFont(notice.emphasised))
+        .boundingRect(QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::TextWordWrap, notice.text);
+}
+
+QList<ReadoutRun> afterNotice(const QList<ReadoutRun> &runs)
+{
+    QList<ReadoutRun> rest = runs.mid(1);
+    if (!rest.isEmpty() && rest.front().text.startsWith(u" · "_s))
+        rest.front().text.remove(0, 3);
+    return rest;
+}
+
+double lineHeight()
+{
+    return std::ceil(QFontMetricsF(runFont(false)).height());
+}
+
+// Runs on one line from `x`, the last that does not fit cut at `right`.
+void paintLine(QPainter &p, const QList<ReadoutRun> &runs, double x, double top, double height, double right)
+{
+    for (const ReadoutRun &run : runs) {
+        const QFont font = runFont(run.emphasised);
+        const QFontMetricsF metrics(font);
+        QString text = run.text;
+        const double available = right - x;
+        bool last = false;
+        if (metrics.horizontalAdvance(text) > available) {
+            text = metrics.elidedText(text, Qt::ElideRight, available);
+            last = true;
+        }
+        p.setFont(font);
+        p.setPen(run.emphasised ? panel::bright() : panel::dim());
+        p.drawText(QRectF(x, top, available, height), Qt::AlignVCenter | Qt::AlignLeft, text);
+        x += metrics.horizontalAdvance(text);
+        if (last)
+            break;
+    }
+}
+
 // A glass plate: the dark fill with a faint hairline inside its edge.
 void paintGlass(QPainter &p, const QPainterPath &shape, const QPainterPath &hairline)
 {
@@ -77,8 +125,10 @@ void Readout::refresh()
         m_timer.stop();
     if (runs == m_runs && isVisible() == shown)
         return;
-    const bool resized = runs.size() != m_runs.size() || runsWidth(runs) != runsWidth(m_runs);
     const bool renamed = runs != m_runs;
+    // A notice's height follows its words, not only its width.
+    const bool resized = runs.size() != m_runs.size() || runsWidth(runs) != runsWidth(m_runs)
+        || (renamed && (hasNotice(runs) || hasNotice(m_runs)));
     m_runs = runs;
     if (isVisible() != shown) {
         setVisible(shown);
@@ -99,8 +149,15 @@ void Readout::refresh()
 QSize Readout::sizeHint() const
 {
     const double width = std::min<double>(std::ceil(runsWidth(m_runs)) + 2 * padX, maxWidth);
-    const double height = std::ceil(QFontMetricsF(runFont(false)).height()) + 2 * padY;
-    return {int(width), int(height)};
+    return {int(width), heightForWidth(int(width))};
+}
+
+int Readout::heightForWidth(int width) const
+{
+    if (!hasNotice(m_runs))
+        return int(lineHeight() + 2 * padY);
+    const double text = std::ceil(noticeBounds(m_runs.front(), std::max(width - 2 * padX, 1.0)).height());
+    return int(text + (afterNotice(m_runs).isEmpty() ? 0 : lineHeight()) + 2 * padY);
 }
 
 void Readout::paintEvent(QPaintEvent *)
@@ -108,32 +165,26 @@ void Readout::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
+    // A pill; taller with a notice, a plate with the pill's round ends.
+    const double radius = std::min(box.height(), lineHeight() + 2 * padY) / 2;
     QPainterPath capsule;
-    capsule.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    capsule.addRoundedRect(box, radius, radius);
     QPainterPath edge;
     const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    edge.addRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    edge.addRoundedRect(inner, radius - 0.5, radius - 0.5);
     paintGlass(p, capsule, edge);
 
-    double x = padX;
     const double right = box.width() - padX;
-    for (const ReadoutRun &run : m_runs) {
-        const QFont font = runFont(run.emphasised);
-        const QFontMetricsF metrics(font);
-        QString text = run.text;
-        const double available = right - x;
-        bool last = false;
-        if (metrics.horizontalAdvance(text) > available) {
-            text = metrics.elidedText(text, Qt::ElideRight, available);
-            last = true;
-        }
-        p.setFont(font);
-        p.setPen(run.emphasised ? panel::bright() : panel::dim());
-        p.drawText(QRectF(x, 0, available, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-        x += metrics.horizontalAdvance(text);
-        if (last)
-            break;
+    if (!hasNotice(m_runs)) {
+        paintLine(p, m_runs, padX, 0, box.height(), right);
+        return;
     }
+    const ReadoutRun &notice = m_runs.front();
+    const QRectF noticeBox(padX, padY, right - padX, std::ceil(noticeBounds(notice, right - padX).height()));
+    p.setFont(runFont(notice.emphasised));
+    p.setPen(notice.emphasised ? panel::bright() : panel::dim());
+    p.drawText(noticeBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notice.text);
+    paintLine(p, afterNotice(m_runs), padX, noticeBox.bottom(), lineHeight(), right);
 }
 
 // The drawer tab.

@@ -28,6 +28,9 @@ public:
     bool isRefreshing() const { return m_timer.isActive(); }
 
     QSize sizeHint() const override;
+    // A notice wraps, so the pill grows taller as it narrows.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 public Q_SLOTS:
     // Reads the models again.

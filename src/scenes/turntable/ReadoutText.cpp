@@ -32,7 +32,7 @@ QList<ReadoutRun> readoutRuns(const Turntable &turntable, Instant at)
         // A side that would not start says why first, so that no long title elides the reason.
         const bool held = controller.status() == Status::paused || controller.status() == Status::idle;
         if (held && controller.lastError())
-            return {{*controller.lastError(), true}, {u" · "_s + where, false}};
+            return {{*controller.lastError(), true, true}, {u" · "_s + where, false}};
         QString suffix;
         switch (controller.status()) {
         case Status::starting:

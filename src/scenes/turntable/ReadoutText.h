@@ -9,10 +9,13 @@ namespace velloran {
 
 class Turntable;
 
-// One run of the readout's line; emphasised runs are brighter and heavier.
+// One run of the readout's line; emphasised runs are brighter and heavier. A notice (why a
+// side does not play, and what to do) is shown whole, over as many lines as it needs, with
+// the runs after it on a line of their own.
 struct ReadoutRun {
     QString text;
     bool emphasised = false;
+    bool notice = false;
 
     bool operator==(const ReadoutRun &) const = default;
 };

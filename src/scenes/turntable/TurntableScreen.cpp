@@ -213,6 +213,7 @@ void TurntableScreen::placeReadout()
         pill.moveLeft(clear.right() + 1);
         pill.setRight(std::min(pill.right(), width() - edge - 1));
     }
+    pill.setHeight(m_readout->heightForWidth(pill.width()));
     m_readout->setGeometry(pill);
 }
 

@@ -9,6 +9,7 @@
 #include "paint/FontRegistration.h"
 #include "paint/RenderToolCommandLine.h"
 #include "scenes/sleeveback/ChooserList.h"
+#include "playback/PlaybackDiagnosis.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "scenes/turntable/TabletopStage.h"
@@ -227,6 +228,15 @@ int renderAll(const QString &folder)
         deck.turntable.load(records[0], false);
         deck.advance(3);
     };
+    // A Play on a computer without Widevine: the readout says so, with what to do.
+    const auto noWidevine = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
+        PlaybackChecks checks;
+        checks.widevineFound = false;
+        checks.widevineAccepted = false;
+        deck.engine.answers.push_back({0, playbackDiagnosis(checks)});
+        deck.turntable.load(records[0], false);
+        deck.advance(3);
+    };
 
     // The disc on its way out of the sleeve, and a record turning over: drawn at their poses.
     const auto discOut = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
@@ -270,7 +280,7 @@ int renderAll(const QString &folder)
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560), QSize(700, 760)}) {
         if (!render(u"chooser"_s, size, emptyWithChooser) || !render(u"sleeve"_s, size, sleeveOnTable)
             || !render(u"playing"_s, size, playingMidSide) || !render(u"side-over"_s, size, sideOver)
-            || !render(u"not-started"_s, size, notStarted))
+            || !render(u"not-started"_s, size, notStarted) || !render(u"no-widevine"_s, size, noWidevine))
             return 1;
     }
     ArtworkStore::setShared(nullptr);
