@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "appmodel/AppModel.h"
+#include "playback/SoundOutputs.h"
+#include "scenes/turntable/PlayOnMenu.h"
 #include "shell/ConnectedContent.h"
 #include "shell/RootView.h"
 
@@ -100,6 +102,8 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     QAction *flip = playback->addAction(u"Flip Record"_s);
     flip->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     connect(flip, &QAction::triggered, &controller, &PlaybackController::nextSide);
+    playback->addSeparator();
+    playback->addMenu(new PlayOnMenu(model.outputs(), playback));
 
     // Space comes to the focused widget as a key: a control that takes Space presses or types;
     // anywhere else it is Play/Pause.
@@ -159,6 +163,31 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followShown();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    followShown();
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    followShown();
+}
+
+void MainWindow::followShown()
+{
+    // A device's state is not asked for while nothing plays and nobody can see the window.
+    m_model.outputs().setWindowShown(isVisible() && !isMinimized());
 }
 
 void MainWindow::raiseToFront()

@@ -41,6 +41,8 @@ public:
     void failNextRegistration(const QString &kind, const QString &message, int times = 1);
 
     QStringList deviceIDs() const;
+    // The page's devices registered now, as (id, name).
+    QList<QPair<QString, QString>> pageDevices() const;
     // Drops every device connection, as when the service loses its players.
     void disconnectAll();
 
@@ -63,6 +65,7 @@ private:
 
     std::variant<Device *, Reply> deviceFor(const Request &request);
     std::optional<qint64> trackDuration(const QString &uri) const;
+    bool isSimulated(const Request &request) const;
     void acceptSocket(QWebSocket *socket);
     void receiveFromDevice(QWebSocket *socket, const QString &text);
     void dropSocket(QWebSocket *socket);
