@@ -2,6 +2,8 @@
 
 #include "app/NoSoundDialog.h"
 #include "appmodel/AppModel.h"
+#include "playback/SoundOutputs.h"
+#include "scenes/turntable/PlayOnMenu.h"
 #include "shell/ConnectedContent.h"
 #include "shell/RootView.h"
 #include "webplayer/WebPlaybackEngine.h"
@@ -103,6 +105,7 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     flip->setShortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
     connect(flip, &QAction::triggered, &controller, &PlaybackController::nextSide);
     playback->addSeparator();
+    playback->addMenu(new PlayOnMenu(model.outputs(), playback));
     m_noSound = playback->addAction(u"Why is there no sound?…"_s);
     connect(m_noSound, &QAction::triggered, this, &MainWindow::showNoSound);
 
@@ -181,6 +184,31 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followShown();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    followShown();
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    followShown();
+}
+
+void MainWindow::followShown()
+{
+    // A device's state is not asked for while nothing plays and nobody can see the window.
+    m_model.outputs().setWindowShown(isVisible() && !isMinimized());
 }
 
 void MainWindow::raiseToFront()

@@ -35,9 +35,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void addViewMenu();
+    void followShown();
 
     AppModel &m_model;
     QAction *m_playPause;

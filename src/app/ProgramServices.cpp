@@ -94,7 +94,7 @@ std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
         model.auth(), [&model](QWidget *parent) { return makeConnectedContent(model, parent); },
         [&model, firstFrame = QPointer<FirstFrameGate>(firstFrame)] {
             if (firstFrame)
-                firstFrame->then([&model] { model.engine().start(); });
+                firstFrame->then([&model] { model.output().start(); });
             model.library().load();
         });
     auto window = std::make_unique<MainWindow>(model, root);

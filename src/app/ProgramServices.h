@@ -62,6 +62,8 @@ public:
     AppModel *model() const { return m_model.get(); }
     MainWindow *window() const { return m_window.get(); }
     QSettings &settings() const { return *m_settings; }
+    // The demo's stand-in, in demo mode.
+    DemoEnvironment *demoEnvironment() const { return m_demoEnvironment.get(); }
 
 private:
     void received(const QUrl &url);

@@ -25,8 +25,10 @@ AppModel::AppModel(Services services, QObject *parent)
         },
         services.spotify.apiBase, services.network, m_clock);
 
-    m_engine = services.makeEngine(*m_auth, *m_api, m_clock);
-    m_controller = std::make_unique<PlaybackController>(*m_engine, m_clock, services.settings);
+    m_outputs = std::make_unique<SoundOutputs>();
+    m_output = std::make_unique<OutputRouter>(services.makeEngine(*m_auth, *m_api, m_clock), *m_api, m_clock,
+                                              services.settings, *m_outputs);
+    m_controller = std::make_unique<PlaybackController>(*m_output, m_clock, services.settings);
     m_library = services.storedLibrary ? std::make_unique<Library>(*m_api, m_clock, services.storedLibrary())
                                        : std::make_unique<Library>(*m_api, m_clock);
     m_turntable = std::make_unique<Turntable>(*m_controller, m_clock, services.settings);
@@ -35,6 +37,11 @@ AppModel::AppModel(Services services, QObject *parent)
     m_deckKeeper = std::make_unique<DeckKeeper>(*m_controller, m_clock, services.settings);
     if (services.makeNowPlaying)
         m_nowPlaying = services.makeNowPlaying(*m_controller, m_clock);
+
+    // A device's state is asked for more often while the turntable shows it.
+    const auto followScreen = [this] { m_outputs->setTurntableShown(screen() == Screen::turntable); };
+    connect(m_navigation.get(), &Navigation::screenChanged, this, followScreen);
+    followScreen();
 
     followAccount();
     connect(m_auth.get(), &SpotifyAuth::tokensChanged, this, &AppModel::followAccount);
@@ -57,7 +64,8 @@ AppModel::~AppModel()
     m_turntable.reset();
     m_library.reset();
     m_controller.reset();
-    m_engine.reset();
+    m_output.reset();
+    m_outputs.reset();
 }
 
 void AppModel::noteStatus(PlaybackController::Status status)

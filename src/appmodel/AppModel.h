@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connect/OutputRouter.h"
 #include "core/Clock.h"
 #include "model/Library.h"
 #include "model/Navigation.h"
@@ -7,6 +8,7 @@
 #include "playback/AudioEngine.h"
 #include "playback/KeptDeck.h"
 #include "playback/PlaybackController.h"
+#include "playback/SoundOutputs.h"
 #include "playback/Turntable.h"
 #include "spotify/SpotifyAPI.h"
 #include "spotify/SpotifyAuth.h"
@@ -69,7 +71,12 @@ public:
     PlayHistory &history() const { return *m_history; }
     SpotifyAuth &auth() const { return *m_auth; }
     SpotifyAPI &api() const { return *m_api; }
-    AudioEngine &engine() const { return *m_engine; }
+    // This computer's engine, as the factory made it.
+    AudioEngine &engine() const { return m_output->page(); }
+    // The engine the controller drives: this computer's or the chosen Connect device's.
+    OutputRouter &output() const { return *m_output; }
+    // Where the sound goes, for the scenes and the menus.
+    SoundOutputs &outputs() const { return *m_outputs; }
     PlaybackController &controller() const { return *m_controller; }
     Library &library() const { return *m_library; }
     Turntable &turntable() const { return *m_turntable; }
@@ -97,7 +104,8 @@ private:
     std::unique_ptr<PlayHistory> m_history;
     std::unique_ptr<SpotifyAuth> m_auth;
     std::unique_ptr<SpotifyAPI> m_api;
-    std::unique_ptr<AudioEngine> m_engine;
+    std::unique_ptr<SoundOutputs> m_outputs;
+    std::unique_ptr<OutputRouter> m_output;
     std::unique_ptr<PlaybackController> m_controller;
     std::unique_ptr<Library> m_library;
     std::unique_ptr<Turntable> m_turntable;

@@ -87,6 +87,8 @@ public:
     virtual void pause() = 0;
     virtual void resume() = 0;
     virtual void seek(qint64 positionMs) = 0;
+    // The engine's own Spotify Connect device, once the service knows it.
+    virtual std::optional<QString> connectDeviceID() const { return std::nullopt; }
 
 protected:
     void emitEvent(const EngineEvent &event) const

@@ -17,7 +17,8 @@ QWidget *makeConnectedContent(AppModel &model, QWidget *parent)
                              [guarded](const ShelfEntry &entry, const Record &record, const QRectF &from) {
                                  if (guarded)
                                      guarded->putOnTurntable(entry, record, from);
-                             }},
+                             },
+                             nullptr, &model.outputs()},
                             parent);
     // The rooms let their room go first; the adapter goes with them.
     library->setParent(rooms);

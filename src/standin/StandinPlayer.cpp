@@ -2,6 +2,7 @@
 
 #include "standin/StandinPlayer.h"
 
+#include "standin/StandinConnect.h"
 #include "standin/StandinRoutes.h"
 #include "standin/StandinServer.h"
 
@@ -76,6 +77,12 @@ StandinPlayer::StandinPlayer(StandinServer &server)
         while (m_pushServer->hasPendingConnections())
             acceptSocket(m_pushServer->nextPendingConnection());
     });
+    if (StandinConnect *connect = StandinConnect::of(server)) {
+        QObject::connect(connect, &StandinConnect::pageDeviceTaken, this, [this](const QString &id) {
+            if (const auto found = m_devices.constFind(id); found != m_devices.cend())
+                send((*found)->socket, QJsonObject{{u"type"_s, u"taken"_s}});
+        });
+    }
 }
 
 StandinPlayer::~StandinPlayer() = default;
@@ -98,6 +105,16 @@ void StandinPlayer::failNextRegistration(const QString &kind, const QString &mes
 QStringList StandinPlayer::deviceIDs() const
 {
     return m_devices.keys();
+}
+
+QList<QPair<QString, QString>> StandinPlayer::pageDevices() const
+{
+    QList<QPair<QString, QString>> list;
+    for (const auto &device : m_devices) {
+        if (device->socket)
+            list.append({device->id, device->name});
+    }
+    return list;
 }
 
 void StandinPlayer::disconnectAll()
@@ -133,6 +150,13 @@ std::variant<StandinPlayer::Device *, Reply> StandinPlayer::deviceFor(const Requ
     return found->get();
 }
 
+bool StandinPlayer::isSimulated(const Request &request) const
+{
+    const StandinConnect *connect = StandinConnect::of(m_server);
+    return connect && connect->simulated(request.query.queryItemValue(u"device_id"_s, QUrl::FullyDecoded))
+        && !m_server.accounts().checkBearer(request);
+}
+
 std::optional<qint64> StandinPlayer::trackDuration(const QString &uri) const
 {
     const auto durationIn = [&uri](const QJsonValue &track) -> std::optional<qint64> {
@@ -159,15 +183,24 @@ std::optional<qint64> StandinPlayer::trackDuration(const QString &uri) const
 
 Reply StandinPlayer::play(const Request &request)
 {
-    auto found = deviceFor(request);
+    StandinConnect *connect = StandinConnect::of(m_server);
+    SimulatedDevice *simulated =
+        connect ? connect->simulated(request.query.queryItemValue(u"device_id"_s, QUrl::FullyDecoded)) : nullptr;
+    if (simulated) {
+        if (auto failure = m_server.accounts().checkBearer(request))
+            return *failure;
+        if (request.body.trimmed().isEmpty())
+            return connect->play(*simulated, {}, 0, 0, true);
+    }
+    auto found = simulated ? std::variant<Device *, Reply>(static_cast<Device *>(nullptr)) : deviceFor(request);
     if (auto *failure = std::get_if<Reply>(&found))
         return *failure;
-    Device &device = *std::get<Device *>(found);
     const std::optional<QJsonObject> body = jsonBody(request);
     if (!body)
         return Reply::apiError(400, u"Malformed json"_s);
 
     const QJsonValue urisValue = body->value("uris"_L1);
+    Device *const pageDevice = std::get<Device *>(found);
     if (!urisValue.isArray() || urisValue.toArray().isEmpty() || urisValue.toArray().size() > maxTracksPerPlay)
         return Reply::apiError(400, u"Expected between 1 and 800 uris"_s);
     QJsonArray tracks;
@@ -188,7 +221,15 @@ Reply StandinPlayer::play(const Request &request)
     const QJsonValue positionValue = body->value("position_ms"_L1);
     const qint64 positionMs = positionValue.isDouble() ? std::max<qint64>(positionValue.toInteger(), 0) : 0;
 
-    send(device.socket, QJsonObject{{u"type"_s, u"play"_s},
+    if (simulated) {
+        QList<DeviceTrack> list;
+        for (const QJsonValue &track : tracks)
+            list.append({track[u"uri"_s].toString(), track[u"duration_ms"_s].toInteger()});
+        return connect->play(*simulated, std::move(list), index, positionMs, false);
+    }
+    if (connect)
+        connect->activate(pageDevice->id);
+    send(pageDevice->socket, QJsonObject{{u"type"_s, u"play"_s},
                                     {u"tracks"_s, tracks},
                                     {u"index"_s, index},
                                     {u"position_ms"_s, positionMs}});
@@ -197,25 +238,31 @@ Reply StandinPlayer::play(const Request &request)
 
 Reply StandinPlayer::shuffle(const Request &request)
 {
-    auto found = deviceFor(request);
+    // A simulated device takes the setting and plays its list as given all the same.
+    const bool simulated = isSimulated(request);
+    auto found = simulated ? std::variant<Device *, Reply>(static_cast<Device *>(nullptr)) : deviceFor(request);
     if (auto *failure = std::get_if<Reply>(&found))
         return *failure;
     const QString state = request.query.queryItemValue(u"state"_s);
     if (state != "true"_L1 && state != "false"_L1)
         return Reply::apiError(400, u"Illegal shuffle state"_s);
-    std::get<Device *>(found)->shuffle = state == "true"_L1;
+    if (!simulated)
+        std::get<Device *>(found)->shuffle = state == "true"_L1;
     return Reply::noContent();
 }
 
 Reply StandinPlayer::repeat(const Request &request)
 {
-    auto found = deviceFor(request);
+    // A simulated device takes the setting and plays its list as given all the same.
+    const bool simulated = isSimulated(request);
+    auto found = simulated ? std::variant<Device *, Reply>(static_cast<Device *>(nullptr)) : deviceFor(request);
     if (auto *failure = std::get_if<Reply>(&found))
         return *failure;
     const QString state = request.query.queryItemValue(u"state"_s);
     if (state != "off"_L1 && state != "track"_L1 && state != "context"_L1)
         return Reply::apiError(400, u"Illegal repeat state"_s);
-    std::get<Device *>(found)->repeat = state;
+    if (!simulated)
+        std::get<Device *>(found)->repeat = state;
     return Reply::noContent();
 }
 

@@ -47,6 +47,8 @@ public:
     bool widevineMissing() const { return m_widevineMissing; }
 
     QStringList deviceIDs() const;
+    // The page's devices registered now, as (id, name).
+    QList<QPair<QString, QString>> pageDevices() const;
     // Drops every device connection, as when the service loses its players.
     void disconnectAll();
 
@@ -69,6 +71,7 @@ private:
 
     std::variant<Device *, Reply> deviceFor(const Request &request);
     std::optional<qint64> trackDuration(const QString &uri) const;
+    bool isSimulated(const Request &request) const;
     void acceptSocket(QWebSocket *socket);
     void receiveFromDevice(QWebSocket *socket, const QString &text);
     void dropSocket(QWebSocket *socket);

@@ -106,6 +106,13 @@
         this._emit(kind, { message: String(message.message) });
       } else if (message.type === "play") {
         this._play(message.tracks || [], message.index || 0, message.position_ms || 0);
+      } else if (message.type === "taken") {
+        // Another device took the playback: this player holds nothing any more.
+        this._clearEndTimer();
+        this._stopTone();
+        this._tracks = [];
+        this._paused = true;
+        this._changed();
       }
     }
 

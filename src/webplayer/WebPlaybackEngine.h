@@ -95,6 +95,7 @@ public:
     void pause() override;
     void resume() override;
     void seek(qint64 positionMs) override;
+    std::optional<QString> connectDeviceID() const override { return m_deviceID; }
 
     // One message body as posted by the page to the "player" bridge.
     void receivePageMessage(const QJsonValue &body);

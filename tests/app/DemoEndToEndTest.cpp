@@ -16,6 +16,10 @@
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "controls/PillButton.h"
+#include "scenes/turntable/OutputPlate.h"
+#include "scenes/turntable/Readout.h"
+#include "standin/StandinConnect.h"
+#include "standin/StandinServer.h"
 #include "scenes/turntable/TurntableScreen.h"
 #include "shell/LoginView.h"
 #include "shell/RootView.h"
@@ -29,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QWebEnginePage>
@@ -253,6 +258,62 @@ TEST_F(DemoEndToEnd, TheKeyboardAlone)
 
     qApp->removeEventFilter(&mouse);
     EXPECT_EQ(mouse.count, 0) << "the walk took no mouse";
+}
+
+// The sound on the stand-in's speaker by the keyboard alone: Alt+P, Up to "Play On", Right,
+// down to "Kitchen", Return; then the shelf's record out and played with Return. The speaker
+// plays the side, the plate, the readout and the desktop's player follow it, and the side
+// stops at its end.
+TEST_F(DemoEndToEnd, PlayOnTheKitchenSpeakerByTheKeyboard)
+{
+    ProgramServices &program = *m_program;
+    AppModel &model = *program.model();
+    MainWindow &window = *program.window();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    press(Qt::Key_Return);
+    const std::optional<QString> connected = velloran::test::waitConnected(program);
+    ASSERT_FALSE(connected) << connected->toStdString();
+    ASSERT_TRUE(waitFor([&] { return model.outputs().devices().size() >= 2; }, 15'000)) << "the devices are listed";
+
+    QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, 5'000));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    auto *playOn = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(playOn && playOn->title() == u"Play On"_s) << "Up and Right open \"Play On\"";
+    for (int i = 0; i < 4 && !(playOn->activeAction() && playOn->activeAction()->text().startsWith(u"Kitchen"_s)); ++i)
+        QTest::keyClick(playOn, Qt::Key_Down);
+    ASSERT_TRUE(playOn->activeAction() && playOn->activeAction()->text() == u"Kitchen · speaker"_s);
+    QTest::keyClick(playOn, Qt::Key_Return);
+    ASSERT_TRUE(model.outputs().chosen().has_value());
+    EXPECT_EQ(model.outputs().chosen()->name, u"Kitchen"_s);
+
+    auto *shelf = window.findChild<ShelfView *>();
+    ASSERT_TRUE(shelf);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == shelf && !shelf->lists().shown.isEmpty(); }, 10'000));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(shelf->pullOut());
+    QString recordID;
+    const std::optional<QString> plays = playByReturn(program, shelf->pullOut(), recordID);
+    ASSERT_FALSE(plays) << plays->toStdString();
+
+    standin::StandinConnect &devices = *standin::StandinConnect::of(*program.demoEnvironment()->server());
+    const Instant now = SystemClock::shared().now();
+    EXPECT_TRUE(devices.kitchen().isPlaying(now));
+    EXPECT_EQ(devices.kitchen().currentTrack(now)->uri, model.controller().currentTrack()->uri);
+    auto *screen = window.findChild<TurntableScreen *>();
+    ASSERT_TRUE(screen && screen->outputPlate());
+    EXPECT_EQ(screen->outputPlate()->text(), u"Kitchen · speaker"_s);
+    EXPECT_TRUE(screen->readout().text().contains(model.controller().currentTrack()->title));
+    EXPECT_TRUE(waitFor([] { return playerctl({u"status"_s}) == u"Playing"_s; }, 10'000));
+
+    // Near the side's end: the speaker stops with it and the record lifts.
+    const Side &side = *model.controller().currentSide();
+    model.controller().seek(side.durationMs - 2500);
+    EXPECT_TRUE(waitFor([&] { return model.controller().status() == Status::sideEnded; }, 20'000));
+    EXPECT_FALSE(devices.kitchen().isPlaying(SystemClock::shared().now()));
+    EXPECT_TRUE(waitFor([] { return playerctl({u"status"_s}) == u"Stopped"_s; }, 10'000));
 }
 
 // Finding a record by its title: Ctrl+F, the title, Return pulls it out over the shelf, which

@@ -5,9 +5,11 @@
 #include "spotify/HttpExchange.h"
 #include "spotify/Pkce.h"
 #include "spotify/SpotifyAuth.h"
+#include "standin/StandinConnect.h"
 #include "standin/StandinServer.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -235,3 +237,50 @@ TEST(StandinCatalogueTest, FixtureRoundTripsAndBadOnesAreRefused)
 }
 
 } // namespace
+
+// The simulated speaker keeps time on the server's clock: it plays its list and stops on the
+// last track paused at 0; the control route turns on autoplay, takes it offline or has the
+// phone take the playback.
+TEST_F(StandinTest, TheSimulatedSpeakerPlaysItsListOnTheServersClock)
+{
+    const QString bearer = server.accounts().issueTokens().access;
+    StandinConnect &connect = *StandinConnect::of(server);
+    const QJsonObject album = server.catalogue().albums.first();
+    const QJsonArray tracks = album.value("tracks"_L1).toArray();
+    const QJsonArray uris{tracks[0][u"uri"_s], tracks[1][u"uri"_s]};
+    const qint64 first = tracks[0][u"duration_ms"_s].toInteger();
+    const qint64 second = tracks[1][u"duration_ms"_s].toInteger();
+    const QByteArray body = QJsonDocument(QJsonObject{{u"uris"_s, uris},
+                                                      {u"offset"_s, QJsonObject{{u"position"_s, 0}}},
+                                                      {u"position_ms"_s, first - 1000}})
+                                .toJson();
+    const QString kitchen = u"/v1/me/player/play?device_id="_s + StandinConnect::kitchenID;
+    ASSERT_EQ(call("PUT", kitchen, body, "application/json", bearer).status, 204);
+
+    const auto state = [&] { return json(call("GET", u"/v1/me/player"_s, {}, {}, bearer)); };
+    EXPECT_EQ(state()[u"device"_s][u"name"_s].toString(), u"Kitchen"_s);
+    clock.advanceSeconds(3);
+    EXPECT_EQ(state()[u"item"_s][u"uri"_s], uris[1]);
+    EXPECT_EQ(state()[u"progress_ms"_s].toInteger(), 2000);
+    clock.advanceSeconds(double(second) / 1000.0);
+    EXPECT_FALSE(state()[u"is_playing"_s].toBool());
+    EXPECT_EQ(state()[u"progress_ms"_s].toInteger(), 0);
+    EXPECT_EQ(state()[u"item"_s][u"uri"_s], uris[1]);
+
+    EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"autoplay":true})").status, 204);
+    ASSERT_EQ(call("PUT", kitchen, body, "application/json", bearer).status, 204);
+    clock.advanceSeconds(double(1000 + second + 1000) / 1000.0);
+    EXPECT_TRUE(state()[u"is_playing"_s].toBool());
+    EXPECT_FALSE(uris.contains(state()[u"item"_s][u"uri"_s]));
+
+    EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"takeTo":"Phone"})").status, 204);
+    EXPECT_EQ(state()[u"device"_s][u"name"_s].toString(), u"Phone"_s);
+    EXPECT_FALSE(connect.kitchen().isPlaying(clock.now()));
+    EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"takeTo":"TV"})").status, 400);
+
+    EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"kitchenOnline":false})").status, 204);
+    const QJsonArray devices = json(call("GET", u"/v1/me/player/devices"_s, {}, {}, bearer))[u"devices"_s].toArray();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0][u"name"_s].toString(), u"Phone"_s);
+    EXPECT_EQ(call("PUT", kitchen, body, "application/json", bearer).status, 404);
+}

@@ -64,6 +64,8 @@ TurntableScreen &Rooms::turntableScreen()
         m_turntableScreen->hide();
         m_turntableScreen->setGeometry(rect());
         m_turntableScreen->keepReadoutClearOf(m_switch->geometry());
+        if (s.outputs)
+            m_turntableScreen->showOutputs(*s.outputs);
     }
     return *m_turntableScreen;
 }

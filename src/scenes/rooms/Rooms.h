@@ -15,6 +15,7 @@ class ArtworkStore;
 class FlyingSleeve;
 class LibraryAccess;
 class PlayHistory;
+class SoundOutputs;
 class RoomSwitch;
 class RoomsFind;
 class Turntable;
@@ -36,6 +37,8 @@ public:
         Clock &clock;
         PullOut::PutOnTurntable putOnTurntable;
         ArtworkStore *store = nullptr;
+        // Where the sound goes, for the turntable's output plate; none shows no plate.
+        SoundOutputs *outputs = nullptr;
     };
 
     // Where the switch sits: clear of the window's controls at the top left.

@@ -23,6 +23,7 @@ namespace velloran {
 class ArtworkStore;
 class LibraryAccess;
 class PlaybackController;
+class SoundOutputs;
 class Turntable;
 
 // The tabletop: the 1600 x 1000 stage fitted into the widget, with the mug, the pile of
@@ -43,6 +44,9 @@ public:
 
     Turntable &turntable() const { return m_turntable; }
     const StageFit &fit() const { return m_fit; }
+    // Where the sound plays, when the screen shows it: a Connect device's speed is its own.
+    const SoundOutputs *outputs() const { return m_outputs; }
+    void setOutputs(const SoundOutputs *outputs) { m_outputs = outputs; }
     const DeckMotion &motion() const { return m_motion; }
     Pile &pile() { return m_pile; }
     // The frame loop is paused: the deck is at rest.
@@ -104,6 +108,7 @@ private Q_SLOTS:
     void wakeFromModel();
 
 private:
+    const SoundOutputs *m_outputs = nullptr;
     void wake();
     void confirmStill();
     bool animationsRunning(double t) const;

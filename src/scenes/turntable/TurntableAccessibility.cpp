@@ -1,6 +1,7 @@
 #include "scenes/turntable/TurntableAccessibility.h"
 
 #include "model/Record.h"
+#include "playback/SoundOutputs.h"
 #include "playback/Turntable.h"
 #include "scenes/deck/DeckGeometry.h"
 #include "scenes/deck/HardwareLabel.h"
@@ -90,6 +91,8 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
+            if (m_control == Control::pitchFader && m_stage->outputs() && m_stage->outputs()->chosen())
+                return StageGestures::name(m_control) + u" · not on a Connect device"_s;
             return StageGestures::name(m_control);
         case QAccessible::Value:
             return valueText();

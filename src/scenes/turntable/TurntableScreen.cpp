@@ -1,10 +1,13 @@
 #include "scenes/turntable/TurntableScreen.h"
 
+#include "core/ConnectEach.h"
 #include "model/LibraryAdapter.h"
 #include "paint/SoftShadow.h"
+#include "playback/SoundOutputs.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
+#include "scenes/turntable/OutputPlate.h"
 #include "scenes/turntable/Readout.h"
 #include "scenes/turntable/TabletopStage.h"
 #include "scenes/turntable/TurntableAccessibility.h"
@@ -199,6 +202,21 @@ void TurntableScreen::keepReadoutClearOf(QRect area)
     placeReadout();
 }
 
+void TurntableScreen::showOutputs(SoundOutputs &outputs)
+{
+    if (m_plate)
+        return;
+    m_plate = new OutputPlate(outputs, this);
+    m_stage->setOutputs(&outputs);
+    m_plate->show();
+    // After the readout in the order of Tab, before the drawer's tab.
+    setTabOrder(m_readout, m_plate);
+    setTabOrder(m_plate, m_tab);
+    connectEach(&outputs, this, &TurntableScreen::placeReadout, &SoundOutputs::chosenChanged,
+                &SoundOutputs::noticeChanged, &SoundOutputs::soundWentToChanged);
+    placeReadout();
+}
+
 void TurntableScreen::placeReadout()
 {
     constexpr int edge = 12;
@@ -215,6 +233,13 @@ void TurntableScreen::placeReadout()
     }
     pill.setHeight(m_readout->heightForWidth(pill.width()));
     m_readout->setGeometry(pill);
+    if (m_plate) {
+        // Centred under the pill's place, whether or not a record shows the pill.
+        const QSize plate = m_plate->sizeHint();
+        const int plateWidth = std::min(plate.width(), std::max(0, width() - 2 * edge));
+        const int left = std::clamp(pill.center().x() - plateWidth / 2, edge, std::max(edge, width() - edge - plateWidth));
+        m_plate->setGeometry(left, pill.bottom() + 7, plateWidth, plate.height());
+    }
 }
 
 void TurntableScreen::layoutOverlays()

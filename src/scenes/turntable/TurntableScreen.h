@@ -13,7 +13,9 @@ class Drawer;
 class DrawerTab;
 class Library;
 class LibraryAccess;
+class OutputPlate;
 class PlaybackController;
+class SoundOutputs;
 class Readout;
 class SleeveBack;
 class TabletopStage;
@@ -53,6 +55,9 @@ public:
     // Something floated over this screen by its owner at the top (in this screen's points):
     // the readout moves right of it, and narrows, rather than lie under it.
     void keepReadoutClearOf(QRect area);
+    // Shows where the sound plays on a plate under the readout, which opens the list of outputs.
+    void showOutputs(SoundOutputs &outputs);
+    OutputPlate *outputPlate() const { return m_plate; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -76,6 +81,7 @@ private:
     DampedSpring m_shift{0.45, 0.9};
     FrameSubscription m_drawerFrames{*this, m_clock, [this] { stepDrawer(); }};
     QRect m_readoutKeepsClearOf;
+    OutputPlate *m_plate = nullptr;
 };
 
 } // namespace velloran

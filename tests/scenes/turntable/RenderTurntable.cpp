@@ -10,6 +10,7 @@
 #include "paint/RenderToolCommandLine.h"
 #include "scenes/sleeveback/ChooserList.h"
 #include "playback/PlaybackDiagnosis.h"
+#include "playback/SoundOutputs.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "scenes/turntable/TabletopStage.h"
@@ -261,8 +262,26 @@ int renderAll(const QString &folder)
         screen.stage().keys().setShowsRing(true);
         screen.stage().keys().moveArm(20);
     };
+    // Where the sound plays: the plate under the readout, on a Connect speaker, and after
+    // another app took the sound.
+    SoundOutputs onKitchen;
+    onKitchen.setChosen(OutputDevice{u"kitchen"_s, u"Kitchen"_s, u"Speaker"_s, true});
+    SoundOutputs taken;
+    taken.setChosen(OutputDevice{u"kitchen"_s, u"Kitchen"_s, u"Speaker"_s, false});
+    taken.setSoundWentTo(OutputDevice{u"phone"_s, u"Phone"_s, u"Smartphone"_s, true});
+    const auto playingOn = [](SoundOutputs &outputs) {
+        return [&outputs](DeckHarness &deck, TurntableScreen &screen, const QList<Record> &records) {
+            screen.showOutputs(outputs);
+            deck.play(records[0]);
+            const auto &call = deck.engine.plays.back();
+            deck.engine.sendState(false, 200'000, call.uris.at(1));
+            deck.clock.settle();
+        };
+    };
+
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
-        if (!renderFirstFrame(size))
+        if (!renderFirstFrame(size) || !render(u"output-kitchen"_s, size, playingOn(onKitchen))
+            || !render(u"output-taken"_s, size, playingOn(taken)))
             return 1;
     }
     for (const QSize size : {QSize(1600, 1000), QSize(700, 760)}) {
