@@ -2,7 +2,7 @@
 //
 //   build/bin/bench_collection
 //
-// Figures to meet: constructing the library from its snapshot 150 ms (600 ms with 20,000
+// Figures to meet: constructing the library from its snapshot 60 ms (250 ms with 20,000
 // entries), the shelf entries 10 ms, each sort 15 ms, scheduling a save 5 ms, the colour of
 // one cover 2 ms.
 
