@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the whole suite in the default build, then the
-# core, model, playback, Spotify, stand-in, artwork, controls and scene suites again under
+# core, model, playback, Connect, Spotify, stand-in, artwork, controls and scene suites again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets over their seed
 # corpora (clang; a few seconds; scripts/fuzz.sh runs them for longer).
 set -euo pipefail
@@ -19,7 +19,7 @@ dbus-run-session -- ctest --preset default -j "$jobs"
 
 cmake --preset asan -DVELLORAN_WERROR=ON
 # The scenes' tests run offscreen; under the sanitisers they take about a minute.
-sanitised=(core model playback spotify standin artwork controls
+sanitised=(core model playback connect spotify standin artwork controls
            scene_deck scene_turntable scene_browse scene_pullout scene_shelf scene_crate scene_rooms)
 cmake --build --preset asan -j "$jobs" --target "${sanitised[@]/%/_tests}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1

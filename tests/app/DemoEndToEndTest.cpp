@@ -288,6 +288,9 @@ TEST_F(DemoEndToEnd, PlayOnTheKitchenSpeakerByTheKeyboard)
     QTest::keyClick(playOn, Qt::Key_Return);
     ASSERT_TRUE(model.outputs().chosen().has_value());
     EXPECT_EQ(model.outputs().chosen()->name, u"Kitchen"_s);
+    ASSERT_TRUE(waitFor([] { return !QApplication::activePopupWidget(); }, 5'000));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     auto *shelf = window.findChild<ShelfView *>();
     ASSERT_TRUE(shelf);
