@@ -239,6 +239,11 @@ int renderAll(const QString &folder)
         deck.advance(3);
     };
 
+    // The deck as the last run left it: side B up on the platter, paused, the arm at rest.
+    const auto resumed = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
+        deck.turntable.restore(records[0], 1, 200'000);
+    };
+
     // The disc on its way out of the sleeve, and a record turning over: drawn at their poses.
     const auto discOut = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
         deck.turntable.load(records[1], false);
@@ -299,7 +304,8 @@ int renderAll(const QString &folder)
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560), QSize(700, 760)}) {
         if (!render(u"chooser"_s, size, emptyWithChooser) || !render(u"sleeve"_s, size, sleeveOnTable)
             || !render(u"playing"_s, size, playingMidSide) || !render(u"side-over"_s, size, sideOver)
-            || !render(u"not-started"_s, size, notStarted) || !render(u"no-widevine"_s, size, noWidevine))
+            || !render(u"not-started"_s, size, notStarted) || !render(u"no-widevine"_s, size, noWidevine)
+            || !render(u"resumed"_s, size, resumed))
             return 1;
     }
     ArtworkStore::setShared(nullptr);
