@@ -311,7 +311,8 @@ bool FindSearch::matchesAll(FindIndex::EntryId entry, const std::vector<FindInde
 int FindSearch::tier(FindIndex::EntryId entry, QStringView key, const std::vector<FindIndex::WordRange> &ranges,
                      const std::vector<FindIndex::WordRange> &whole) const
 {
-    const bool allWhole = std::all_of(whole.begin(), whole.end(), [&](FindIndex::WordRange range) {
+    // `whole` is empty when some typed word is whole in no entry (a word typed in part).
+    const bool allWhole = !whole.empty() && std::all_of(whole.begin(), whole.end(), [&](FindIndex::WordRange range) {
         return m_index.entryHasWordIn(entry, range);
     });
     // Tiers in pairs: what was typed with its "the" before the same without it.
@@ -338,6 +339,8 @@ void FindSearch::rank(const QString &key, const std::vector<FindIndex::WordRange
     whole.reserve(m_words.size());
     for (const QString &word : m_words)
         whole.push_back(m_index.wholeWord(word));
+    if (std::any_of(whole.begin(), whole.end(), [](FindIndex::WordRange range) { return range.isEmpty(); }))
+        whole.clear();
     // Candidates come in the library's order, so each tier fills with its first few.
     constexpr int tiers = 16;
     std::array<std::vector<FindIndex::EntryId>, tiers> byTier;
