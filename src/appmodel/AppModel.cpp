@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace velloran {
 
 AppModel::AppModel(Services services, QObject *parent)
@@ -42,6 +44,15 @@ AppModel::AppModel(Services services, QObject *parent)
     const auto followScreen = [this] { m_outputs->setTurntableShown(screen() == Screen::turntable); };
     connect(m_navigation.get(), &Navigation::screenChanged, this, followScreen);
     followScreen();
+
+    // When this computer cannot play, the output plate under the sentence that says why offers
+    // the account's other devices: it reads so, and opens their list.
+    connect(m_controller.get(), &PlaybackController::cannotPlayHere, this, [this] {
+        if (m_outputs->chosen())
+            return;
+        m_outputs->setNotice(u"Play on another device…"_s);
+        m_outputs->lookForDevices();
+    });
 
     followAccount();
     connect(m_auth.get(), &SpotifyAuth::tokensChanged, this, &AppModel::followAccount);

@@ -249,3 +249,34 @@ TEST(AppModelResume, TheDeckOfTheLastRunIsBackAndPlayGoesOnFromItsPlace)
         EXPECT_FALSE(deck.armParked());
     }
 }
+
+// Where this computer cannot play, the sentence that says why has the output plate under it
+// offer the account's other devices; any other failure leaves the plate as it was.
+TEST(AppModelOutputs, ASideThatCannotPlayHereOffersTheOtherDevices)
+{
+    const Record record = twoSidedRecord();
+    for (const bool cannotPlayHere : {true, false}) {
+        SCOPED_TRACE(cannotPlayHere ? "cannot play here" : "another failure");
+        TemporaryHome home;
+        ManualClock clock;
+        TestSettings settings;
+        QNetworkAccessManager network;
+        MemoryTokenStore tokens;
+        keepLogin(tokens, clock);
+        NoBrowser opener;
+        ScriptedEngine *engine = nullptr;
+        AppModel model(scriptedServices(clock, *settings, network, tokens, opener, unreachableSpotify(), &engine));
+        clock.advanceSeconds(1);
+        ASSERT_TRUE(model.controller().isAvailable());
+        EXPECT_EQ(model.outputs().plateText(), u"This computer"_s);
+
+        const QString why = cannotPlayHere ? u"This computer can't play Spotify: no Widevine module was found."_s
+                                           : u"Spotify isn't answering."_s;
+        engine->answers.push_back({0, why, cannotPlayHere});
+        model.putOnTurntable(ShelfEntry::fromRecord(record), record, QRectF(0, 0, 50, 50));
+        clock.advanceSeconds(5);
+        ASSERT_EQ(engine->plays.size(), 1u);
+        EXPECT_EQ(model.controller().lastError(), why);
+        EXPECT_EQ(model.outputs().plateText(), cannotPlayHere ? u"Play on another device…"_s : u"This computer"_s);
+    }
+}

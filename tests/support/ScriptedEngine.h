@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/UserFacingError.h"
 #include "playback/AudioEngine.h"
+#include "playback/EngineError.h"
 
 #include <QStringList>
 
@@ -21,10 +22,12 @@ public:
         qint64 startIndex;
         qint64 positionMs;
     };
-    // How the next play() answers: after `delaySeconds` of the clock, with `failure` if set.
+    // How the next play() answers: after `delaySeconds` of the clock, with `failure` if set,
+    // as the engine says that this computer cannot play when `cannotPlayHere`.
     struct PlayAnswer {
         double delaySeconds = 0;
         std::optional<QString> failure;
+        bool cannotPlayHere = false;
     };
 
     explicit ScriptedEngine(Clock &clock)
@@ -44,6 +47,8 @@ public:
         }
         if (answer.delaySeconds > 0)
             co_await m_clock.sleepSeconds(answer.delaySeconds);
+        if (answer.failure && answer.cannotPlayHere)
+            throw EngineError::cannotPlay(*answer.failure);
         if (answer.failure)
             throw UserFacingError(*answer.failure);
     }
