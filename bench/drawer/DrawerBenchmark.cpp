@@ -1,6 +1,6 @@
 // The turntable drawer's record list with a big library: opening the drawer on an empty deck
-// (the chooser made and first painted), a key typed into its filter and the filter cleared
-// again (each with the panel painted after), and a step of scrolling the list, at 3,000 and
+// (the chooser made and first painted), the first key typed into its filter, a key typed and
+// the filter cleared again (each with the panel painted after), and a step of scrolling, at 3,000 and
 // 20,000 entries (bench_rooms' collection: nine albums to one playlist at 20,000) with covers
 // from 64 files.
 //
@@ -178,7 +178,31 @@ static void DrawerOpen(benchmark::State &state)
 }
 BENCHMARK(DrawerOpen)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// One letter typed into the empty filter, and the panel painted.
+// The first letter typed into the filter of a drawer just opened, and the panel painted: the
+// library is indexed for the filter at this key.
+static void FilterFirstKey(benchmark::State &state)
+{
+    const int total = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto *table = new EmptyDeck(total);
+        SearchField *filter = table->openToFilter(state);
+        state.ResumeTiming();
+        if (filter) {
+            QTest::keyClick(filter, Qt::Key_H);
+            table->paintDrawer();
+        }
+        state.PauseTiming();
+        delete table;
+        settle();
+        state.ResumeTiming();
+        if (!filter)
+            break;
+    }
+}
+BENCHMARK(FilterFirstKey)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// One letter typed into the empty filter (indexed already), and the panel painted.
 static void FilterKey(benchmark::State &state)
 {
     EmptyDeck table(int(state.range(0)));
