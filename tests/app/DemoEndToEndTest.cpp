@@ -260,7 +260,8 @@ TEST_F(DemoEndToEnd, TheKeyboardAlone)
     EXPECT_EQ(mouse.count, 0) << "the walk took no mouse";
 }
 
-// The sound on the stand-in's speaker by the keyboard alone: Alt+P, Up to "Play On", Right,
+// The sound on the stand-in's speaker by the keyboard alone: Alt+P, Up past "Why is there no
+// sound?" to "Play On", Right,
 // down to "Kitchen", Return; then the shelf's record out and played with Return. The speaker
 // plays the side, the plate, the readout and the desktop's player follow it, and the side
 // stops at its end.
@@ -279,9 +280,10 @@ TEST_F(DemoEndToEnd, PlayOnTheKitchenSpeakerByTheKeyboard)
     QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
     ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, 5'000));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
     auto *playOn = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    ASSERT_TRUE(playOn && playOn->title() == u"Play On"_s) << "Up and Right open \"Play On\"";
+    ASSERT_TRUE(playOn && playOn->title() == u"Play On"_s) << "Up twice and Right open \"Play On\"";
     for (int i = 0; i < 4 && !(playOn->activeAction() && playOn->activeAction()->text().startsWith(u"Kitchen"_s)); ++i)
         QTest::keyClick(playOn, Qt::Key_Down);
     ASSERT_TRUE(playOn->activeAction() && playOn->activeAction()->text() == u"Kitchen · speaker"_s);
