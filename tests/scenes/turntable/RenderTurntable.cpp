@@ -230,11 +230,16 @@ int renderAll(const QString &folder)
         deck.advance(3);
     };
     // A Play on a computer without Widevine: the readout says so, with what to do.
-    const auto noWidevine = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &records) {
+    // This computer cannot play: the sentence says why, and the plate under it offers the
+    // account's other devices.
+    SoundOutputs offering;
+    offering.setNotice(u"Play on another device…"_s);
+    const auto noWidevine = [&offering](DeckHarness &deck, TurntableScreen &screen, const QList<Record> &records) {
+        screen.showOutputs(offering);
         PlaybackChecks checks;
         checks.widevineFound = false;
         checks.widevineAccepted = false;
-        deck.engine.answers.push_back({0, playbackDiagnosis(checks)});
+        deck.engine.answers.push_back({0, playbackDiagnosis(checks), true});
         deck.turntable.load(records[0], false);
         deck.advance(3);
     };
