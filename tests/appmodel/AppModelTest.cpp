@@ -179,6 +179,22 @@ Record twoSidedRecord()
                         std::nullopt, tracks);
 }
 
+// What a model with a kept login runs on: a home, the clock, settings, and the stored tokens.
+struct KeptLogin {
+    KeptLogin() { keepLogin(tokens, clock); }
+    AppModel::Services services(ScriptedEngine **engine)
+    {
+        return scriptedServices(clock, *settings, network, tokens, opener, unreachableSpotify(), engine);
+    }
+
+    TemporaryHome home;
+    ManualClock clock;
+    TestSettings settings;
+    QNetworkAccessManager network;
+    MemoryTokenStore tokens;
+    NoBrowser opener;
+};
+
 } // namespace
 
 // At a start the record of the last run is back on the platter, paused at its side and place
@@ -196,18 +212,12 @@ TEST(AppModelResume, TheDeckOfTheLastRunIsBackAndPlayGoesOnFromItsPlace)
 
     for (const bool byTheDesktop : {false, true}) {
         SCOPED_TRACE(byTheDesktop ? "the desktop's Play" : "START·STOP");
-        TemporaryHome home;
-        ManualClock clock;
-        TestSettings settings;
-        QNetworkAccessManager network;
-        MemoryTokenStore tokens;
-        keepLogin(tokens, clock);
-        NoBrowser opener;
-        KeptDeck{LibraryItem::of(record), 1, kept}.write(*settings);
+        KeptLogin login;
+        ManualClock &clock = login.clock;
+        KeptDeck{LibraryItem::of(record), 1, kept}.write(*login.settings);
 
         ScriptedEngine *engine = nullptr;
-        AppModel::Services services =
-            scriptedServices(clock, *settings, network, tokens, opener, unreachableSpotify(), &engine);
+        AppModel::Services services = login.services(&engine);
         services.storedLibrary = [&record] {
             LibraryContents contents;
             contents.records.insert(LibraryItem::of(record), record);
@@ -257,15 +267,10 @@ TEST(AppModelOutputs, ASideThatCannotPlayHereOffersTheOtherDevices)
     const Record record = twoSidedRecord();
     for (const bool cannotPlayHere : {true, false}) {
         SCOPED_TRACE(cannotPlayHere ? "cannot play here" : "another failure");
-        TemporaryHome home;
-        ManualClock clock;
-        TestSettings settings;
-        QNetworkAccessManager network;
-        MemoryTokenStore tokens;
-        keepLogin(tokens, clock);
-        NoBrowser opener;
+        KeptLogin login;
+        ManualClock &clock = login.clock;
         ScriptedEngine *engine = nullptr;
-        AppModel model(scriptedServices(clock, *settings, network, tokens, opener, unreachableSpotify(), &engine));
+        AppModel model(login.services(&engine));
         clock.advanceSeconds(1);
         ASSERT_TRUE(model.controller().isAvailable());
         EXPECT_EQ(model.outputs().plateText(), u"This computer"_s);
