@@ -53,4 +53,24 @@ inline qint64 cpuTicks(qint64 pid)
     return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
 
+// Seconds since this process started, from the kernel's own record.
+inline double processAge()
+{
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const double startTicks = statFields(getpid()).value(19).toDouble(); // field 22 of the whole line
+    const double now = uptime.readAll().split(' ').value(0).toDouble();
+    return now - startTicks / double(sysconf(_SC_CLK_TCK));
+}
+
+// Processor seconds this process has used so far, all its threads together: on a busy machine
+// the wall-clock figure grows with the wait for a core, this one does not.
+inline double processorTime()
+{
+    const QList<QByteArray> fields = statFields(getpid());
+    // utime and stime: fields 14 and 15 of the whole line.
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
 } // namespace velloran::bench

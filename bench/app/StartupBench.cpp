@@ -12,6 +12,7 @@
 // and is reported on its own.
 
 #include "../collection/CollectionFixture.h"
+#include "ProcessTree.h"
 
 #include "app/MainWindow.h"
 #include "app/ProgramServices.h"
@@ -45,32 +46,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Seconds since this process started, from the kernel's own record.
-double processAge()
-{
-    QFile stat(u"/proc/self/stat"_s);
-    QFile uptime(u"/proc/uptime"_s);
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
-    const double now = uptime.readAll().split(' ').value(0).toDouble();
-    return now - startTicks / double(sysconf(_SC_CLK_TCK));
-}
-
-// Processor seconds this process has used so far, all its threads together: on a busy machine
-// the wall-clock figure grows with the wait for a core, this one does not.
-double processorTime()
-{
-    QFile stat(u"/proc/self/stat"_s);
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime: fields 14 and 15 of the whole line.
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
+using bench::processAge;
+using bench::processorTime;
 
 // Notes the shelf's first paint: when it begins and, on the next turn, when that frame is done.
 // The note is posted ahead of the work the window holds back until its first frame, which the

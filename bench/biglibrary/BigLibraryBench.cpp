@@ -75,26 +75,8 @@ constexpr int playlistCount = 400;
 // Where the stand-in would be: nothing listens at port 9, so every request fails at once.
 const auto nowhere = u"http://127.0.0.1:9"_s;
 
-// Seconds since this process started, from the kernel's own record.
-double processAge()
-{
-    QFile uptime(u"/proc/uptime"_s);
-    if (!uptime.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = bench::statFields(getpid());
-    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
-    const double now = uptime.readAll().split(' ').value(0).toDouble();
-    return now - startTicks / double(sysconf(_SC_CLK_TCK));
-}
-
-// Processor seconds this process has used so far, all its threads together: on a busy machine
-// the wall-clock figure grows with the wait for a core, this one does not.
-double processorTime()
-{
-    const QList<QByteArray> fields = bench::statFields(getpid());
-    // utime and stime: fields 14 and 15 of the whole line.
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
+using bench::processAge;
+using bench::processorTime;
 
 // The proportional set size of this process and every process below it, in MB.
 double treePss()
