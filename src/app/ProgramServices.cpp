@@ -80,6 +80,8 @@ QList<SetAsideFile> filesSetAside(const AppModel &model)
     QList<SetAsideFile> files;
     if (const std::optional<QString> &name = model.history().setAsideAs())
         files.append({u"your play history"_s, supportDirectory(), *name});
+    if (const std::optional<QString> &name = model.library().setAsideAs())
+        files.append({u"the saved copy of your library"_s, supportDirectory(), *name});
     if (const std::optional<QString> &name = ArtworkStore::shared().coloursSetAsideAs())
         files.append({u"the colours worked out from your covers"_s, ArtworkStore::artworkDirectory(), *name});
     return files;

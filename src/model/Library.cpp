@@ -2,6 +2,7 @@
 
 #include "core/UserFacingError.h"
 #include "model/AtomicFile.h"
+#include "model/FileDescriptor.h"
 #include "model/RegularFile.h"
 #include "model/OperationCancelled.h"
 #include "model/SavedAlbumsRefresh.h"
@@ -14,6 +15,10 @@
 #include <QPointer>
 #include <QStringList>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +59,13 @@ Library::Library(SpotifyAPI &api, Clock &clock, LibraryContents stored, QObject 
     , m_saved(std::move(stored.saved))
 {
     removeLeftoverTemporaryFiles(supportDirectory(), fileName());
+    if (stored.unreadable) {
+        const FileDescriptor folder(
+            ::open(QFile::encodeName(supportDirectory()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.get() >= 0)
+            m_setAsideAs = setAsideUnreadable(folder.get(), fileName(), m_clock.now());
+        m_mayWrite = m_setAsideAs.has_value();
+    }
     connect(&m_api.rateLimit(), &RateLimit::waitUntilChanged, this, &Library::waitUntilChanged);
 }
 
@@ -99,17 +111,25 @@ std::optional<Instant> Library::parseAddedAt(const QString &text)
     return Instant{std::chrono::milliseconds{utc.toMSecsSinceEpoch() - qint64(offsetSeconds) * 1000}};
 }
 
-LibraryContents Library::readContents(const QString &path)
+LibraryContents Library::readContents(const QString &path, qint64 maxBytes)
 {
     LibraryContents contents;
-    const std::optional<QByteArray> bytes = readRegularFile(path, snapshotSizeLimit);
-    if (!bytes)
+    const QFileInfo info(path);
+    // Opening the folder never makes it: the first start has nothing to read.
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return contents;
+    const StoredFileRead file = readStoredFileAt(folder.get(), info.fileName(), maxBytes);
+    contents.unreadable = file.state == StoredFileRead::State::unusable;
+    if (file.state != StoredFileRead::State::read || file.bytes.trimmed().isEmpty())
         return contents;
     LibrarySnapshot snapshot;
     try {
-        snapshot = LibrarySnapshot::read(*bytes);
+        snapshot = LibrarySnapshot::read(file.bytes);
     } catch (const DecodeError &) {
-        // An unreadable snapshot means an empty start; the next refresh replaces it.
+        // An empty start, which the next refresh fills; the file is set aside first.
+        contents.unreadable = true;
         return contents;
     }
     contents.saved = std::move(snapshot.saved);
@@ -389,6 +409,8 @@ QCoro::Task<> Library::saveLater(quint64 generation)
 void Library::writeSnapshot()
 {
     m_savePending = false;
+    if (!m_mayWrite)
+        return;
     // Shallow copies: the encoding works on them on the writer thread while the live
     // fields go on changing here.
     writeFileInBackground(supportPath(fileName()), [saved = m_saved, playlists = m_playlists, records = m_records] {

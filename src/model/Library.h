@@ -37,6 +37,8 @@ public:
     using Dates = QHash<QString, Instant>;
 
     // Reads the snapshot before returning; a missing or unreadable one gives an empty library.
+    // One that cannot be read as a whole is renamed aside (setAsideAs) before anything
+    // writes the name, since the records built in it exist only on this machine.
     Library(SpotifyAPI &api, Clock &clock, QObject *parent = nullptr);
     // Starts from what was read of the snapshot already (readContents, perhaps on another
     // thread).
@@ -51,6 +53,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     // The message of the last failed refresh.
     const std::optional<QString> &error() const { return m_error; }
+    // The name an unreadable snapshot was given in the support folder at the start.
+    const std::optional<QString> &setAsideAs() const { return m_setAsideAs; }
     QString errorText() const { return m_error.value_or(QString()); }
     // How far the running refresh has come, once Spotify has said how much there is; none
     // when no refresh runs.
@@ -85,8 +89,9 @@ public:
 
     static QString fileName() { return QStringLiteral("library.json"); }
     // What the snapshot at `path` holds, with what the library derives from it; nothing when
-    // the file is missing, unreadable or damaged. Safe on any thread.
-    static LibraryContents readContents(const QString &path);
+    // the file is missing or empty, nothing and `unreadable` when it cannot be read as a
+    // whole. An entry that cannot be read is left out and the rest kept. Safe on any thread.
+    static LibraryContents readContents(const QString &path, qint64 maxBytes = snapshotSizeLimit);
     // A larger snapshot is not read. A library of 5,000 albums (each with its first page of
     // tracks), 1,000 playlists and 2,000 built records writes about 16 MB; the bound leaves
     // room for eight times that.
@@ -143,6 +148,9 @@ private:
     QList<SpotifySavedAlbum> m_saved;
     quint64 m_saveGeneration = 0;
     bool m_savePending = false;
+    std::optional<QString> m_setAsideAs;
+    // A snapshot that could not be set aside is not written over.
+    bool m_mayWrite = true;
 };
 
 } // namespace velloran

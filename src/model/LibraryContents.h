@@ -22,6 +22,9 @@ struct LibraryContents {
     QHash<QString, Instant> addedAt;
     QList<ShelfEntry> entries;
     QHash<LibraryItem, Record> records;
+    // The file was there but could not be read as a whole (spoilt, past the bound, not a
+    // regular file): it has to be set aside before anything writes its name.
+    bool unreadable = false;
 };
 
 } // namespace velloran

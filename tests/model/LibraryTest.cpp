@@ -12,6 +12,7 @@
 #include "Await.h"
 #include "TemporaryHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -280,27 +281,98 @@ TEST_F(LibraryTest, AFailedRefreshKeepsTheLibraryAndShowsTheMessage)
     EXPECT_FALSE(library->error());
 }
 
-TEST_F(LibraryTest, AnUnreadableSnapshotGivesAnEmptyLibraryAndIsReplaced)
+// The records built in the snapshot exist only on this machine. A fault inside one entry
+// costs that entry; a file that cannot be read as a whole gives an empty start and is renamed
+// aside, bytes untouched, before the next save writes the name.
+TEST_F(LibraryTest, ASpoiltSnapshotKeepsItsGoodEntriesOrIsSetAsideUntouched)
 {
     const std::optional<QJsonObject> good = savedLibraryWithARecord();
     ASSERT_TRUE(good);
     const QByteArray whole = QJsonDocument(*good).toJson(QJsonDocument::Compact);
-
+    // The file with one more saved album on top whose id is `id`, as written.
+    const auto withOddAlbum = [&](const QByteArray &id) {
+        QJsonObject entry = good->value("saved"_L1).toArray().first().toObject();
+        QJsonObject album = entry.value("album"_L1).toObject();
+        album.remove(u"uri"_s);
+        album.insert(u"id"_s, u"@id@"_s);
+        entry.insert(u"album"_s, album);
+        QJsonObject snapshot = *good;
+        QJsonArray saved = snapshot.value("saved"_L1).toArray();
+        saved.prepend(entry);
+        snapshot.insert(u"saved"_s, saved);
+        return QJsonDocument(snapshot).toJson(QJsonDocument::Compact).replace("\"@id@\"", id);
+    };
     QJsonObject withoutRecords = *good;
     withoutRecords.remove("records"_L1);
     QJsonObject savedNotAList = *good;
     savedNotAList.insert(u"saved"_s, QJsonObject{});
-    const QByteArray cases[] = {"", "{}", whole.left(whole.size() / 2), "[1,2]",
-                                QJsonDocument(withoutRecords).toJson(), QJsonDocument(savedNotAList).toJson()};
-    for (const QByteArray &bytes : cases) {
-        writeSnapshotFile(bytes);
-        auto library = makeLibrary();
-        EXPECT_TRUE(library->albums().isEmpty());
-        EXPECT_TRUE(library->playlists().isEmpty());
-        EXPECT_FALSE(library->cachedRecord(LibraryItem::album(albumId(0))));
+    QJsonObject nullAlbum = *good;
+    QJsonArray savedWithNull = nullAlbum.value("saved"_L1).toArray();
+    savedWithNull.insert(2, QJsonValue::Null);
+    nullAlbum.insert(u"saved"_s, savedWithNull);
+
+    enum class At { file, pipe, link };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        bool kept;
+        bool setAside;
+        At at = At::file;
+        qint64 bound = Library::snapshotSizeLimit;
+    };
+    const Case cases[] = {
+        {"1e400 as one album's id", withOddAlbum("1e400"), true, false},
+        {"a 400-digit number as one album's id", withOddAlbum(QByteArray(400, '9')), true, false},
+        {"a number as one album's id", withOddAlbum("5"), true, false},
+        {"null for one album", QJsonDocument(nullAlbum).toJson(QJsonDocument::Compact), true, false},
+        {"empty", "", false, false},
+        {"cut in half", whole.left(whole.size() / 2), false, true},
+        {"past the bound", whole, false, true, At::file, whole.size() - 1},
+        {"null", "null", false, true},
+        {"an empty object", "{}", false, true},
+        {"a list", "[1,2]", false, true},
+        {"without records", QJsonDocument(withoutRecords).toJson(), false, true},
+        {"saved not a list", QJsonDocument(savedNotAList).toJson(), false, true},
+        {"a pipe", {}, false, true, At::pipe},
+        {"a link to /dev/zero", {}, false, true, At::link},
+    };
+    const QString path = supportPath(Library::fileName());
+    const QByteArray path8 = QFile::encodeName(path);
+    const QString day = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count()).date().toString(Qt::ISODate);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fileWriterPool().waitForDone();
+        ASSERT_TRUE(QDir(supportDirectory()).removeRecursively());
+        QDir().mkpath(supportDirectory());
+        if (c.at == At::file)
+            writeSnapshotFile(c.bytes);
+        else
+            ASSERT_EQ(c.at == At::pipe ? ::mkfifo(path8.constData(), 0600) : ::symlink("/dev/zero", path8.constData()), 0);
+
+        auto library = std::make_unique<Library>(*api, clock, Library::readContents(path, c.bound));
+        EXPECT_EQ(library->albums().size(), c.kept ? 4 : 0);
+        EXPECT_EQ(library->playlists().size(), c.kept ? 3 : 0);
+        EXPECT_EQ(library->cachedRecord(LibraryItem::album(albumId(0))).has_value(), c.kept);
+        EXPECT_EQ(library->setAsideAs(), c.setAside ? std::optional(u"library.json.unreadable-"_s + day) : std::nullopt);
+        if (c.setAside) {
+            struct stat kept {};
+            ASSERT_EQ(::lstat(QFile::encodeName(supportPath(*library->setAsideAs())).constData(), &kept), 0);
+            if (c.at == At::file) {
+                QFile keptFile(supportPath(*library->setAsideAs()));
+                ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+                EXPECT_EQ(keptFile.readAll(), c.bytes);
+            } else {
+                EXPECT_EQ(c.at == At::pipe ? S_ISFIFO(kept.st_mode) : S_ISLNK(kept.st_mode), true);
+            }
+        }
+        // The refresh and the save go on as ever: the next start shows the whole library.
         test::await(library->load());
         clock.advanceSeconds(0.5);
-        EXPECT_EQ(makeLibrary()->albums().size(), 4);
+        library.reset();
+        const auto restarted = makeLibrary();
+        EXPECT_EQ(restarted->albums().size(), 4);
+        EXPECT_FALSE(restarted->setAsideAs());
     }
 }
 
@@ -350,22 +422,6 @@ TEST_F(LibraryTest, AnOddEntryOfTheSnapshotIsLeftOutAndTheRestShown)
         EXPECT_EQ(library->playlists().size(), 3);
         EXPECT_EQ(library->entries().size(), 123);
         EXPECT_TRUE(library->cachedRecord(LibraryItem::album(albumId(0))));
-    }
-}
-
-TEST_F(LibraryTest, ASnapshotThatIsNotARegularFileGivesAnEmptyStartAndIsReplaced)
-{
-    const QByteArray path = QFile::encodeName(supportPath(Library::fileName()));
-    for (const bool pipe : {true, false}) {
-        SCOPED_TRACE(pipe ? "pipe" : "link to /dev/zero");
-        fileWriterPool().waitForDone();
-        QFile::remove(QFile::decodeName(path));
-        ASSERT_EQ(pipe ? ::mkfifo(path.constData(), 0600) : ::symlink("/dev/zero", path.constData()), 0);
-        auto library = makeLibrary();
-        EXPECT_TRUE(library->albums().isEmpty());
-        test::await(library->load());
-        clock.advanceSeconds(0.5);
-        EXPECT_EQ(makeLibrary()->albums().size(), 4);
     }
 }
 
