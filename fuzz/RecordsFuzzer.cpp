@@ -38,7 +38,7 @@ void readsAsWhole(const QByteArray &bytes)
         // Pieces of a few elements, so that small inputs are cut too.
         const LibrarySnapshot read = LibrarySnapshot::read(bytes, 16);
         require(whole && read.saved == whole->saved && read.playlists == whole->playlists
-                    && read.records == whole->records,
+                    && read.records == whole->records && read.fullWalkAt == whole->fullWalkAt,
                 "a snapshot read in pieces reads as it does whole");
     } catch (const DecodeError &) {
         require(!whole, "a snapshot read in pieces fails only where it fails whole");

@@ -57,6 +57,7 @@ Library::Library(SpotifyAPI &api, Clock &clock, LibraryContents stored, QObject 
     , m_entries(std::move(stored.entries))
     , m_records(std::move(stored.records))
     , m_saved(std::move(stored.saved))
+    , m_fullWalkAt(stored.fullWalkAt)
 {
     removeLeftoverTemporaryFiles(supportDirectory(), fileName());
     if (stored.unreadable) {
@@ -133,6 +134,7 @@ LibraryContents Library::readContents(const QString &path, qint64 maxBytes)
         return contents;
     }
     contents.saved = std::move(snapshot.saved);
+    contents.fullWalkAt = snapshot.fullWalkAt;
     contents.playlists = std::move(snapshot.playlists);
     std::tie(contents.albums, contents.addedAt) = albumsOf(contents.saved);
     contents.entries = makeEntries(contents.albums, contents.playlists, contents.addedAt);
@@ -247,9 +249,9 @@ QCoro::Task<> Library::refresh()
     setError(std::nullopt);
 
     // Both fetches run at once; the first failure in this order is the one reported.
-    auto savedFetch = refreshSavedAlbums(m_api, m_saved, reportInto(&Library::m_albumsRead));
+    auto savedFetch = refreshSavedAlbums(m_api, m_saved, fullWalkIsDue(), reportInto(&Library::m_albumsRead));
     auto playlistsFetch = readPlaylists(m_api, reportInto(&Library::m_playlistsRead));
-    QList<SpotifySavedAlbum> saved;
+    std::pair<QList<SpotifySavedAlbum>, bool> saved;
     QList<SpotifyPlaylist> playlists;
     std::optional<QString> failure;
     try {
@@ -269,33 +271,59 @@ QCoro::Task<> Library::refresh()
         co_return;
     }
 
-    QHash<QString, std::optional<QString>> previousSnapshots;
-    previousSnapshots.reserve(m_playlists.size());
-    for (const SpotifyPlaylist &playlist : std::as_const(m_playlists))
-        previousSnapshots.insert(playlist.id, playlist.snapshotId);
-    for (const SpotifyPlaylist &playlist : std::as_const(playlists)) {
-        const auto previous = previousSnapshots.constFind(playlist.id);
-        if (previous != previousSnapshots.constEnd() && *previous != playlist.snapshotId)
-            m_records.remove(Item::playlist(playlist.id));
+    if (saved.second) {
+        m_fullWalkAt = m_clock.now();
+        m_refreshesSinceFullWalk = 0;
+    } else {
+        ++m_refreshesSinceFullWalk;
     }
-
-    apply(std::move(saved), std::move(playlists));
+    forgetChangedRecords(saved.first, playlists);
+    apply(std::move(saved.first), std::move(playlists));
     scheduleSave();
     setLoading(false);
 }
 
-QCoro::Task<QList<SpotifySavedAlbum>> Library::refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known,
-                                                                  Report report)
+bool Library::fullWalkIsDue() const
+{
+    return !m_fullWalkAt || m_clock.now() - *m_fullWalkAt >= fullWalkInterval
+           || m_refreshesSinceFullWalk + 1 >= refreshesPerFullWalk;
+}
+
+void Library::forgetChangedRecords(const QList<SpotifySavedAlbum> &saved, const QList<SpotifyPlaylist> &playlists)
+{
+    QHash<QString, const SpotifyAlbum *> previousAlbums;
+    previousAlbums.reserve(m_saved.size());
+    for (const SpotifySavedAlbum &entry : std::as_const(m_saved))
+        previousAlbums.insert(entry.album.id, &entry.album);
+    for (const SpotifySavedAlbum &entry : saved) {
+        const auto previous = previousAlbums.constFind(entry.album.id);
+        if (previous != previousAlbums.constEnd() && **previous != entry.album)
+            m_records.remove(Item::album(entry.album.id));
+    }
+
+    QHash<QString, std::optional<QString>> previousSnapshots;
+    previousSnapshots.reserve(m_playlists.size());
+    for (const SpotifyPlaylist &playlist : std::as_const(m_playlists))
+        previousSnapshots.insert(playlist.id, playlist.snapshotId);
+    for (const SpotifyPlaylist &playlist : playlists) {
+        const auto previous = previousSnapshots.constFind(playlist.id);
+        if (previous != previousSnapshots.constEnd() && *previous != playlist.snapshotId)
+            m_records.remove(Item::playlist(playlist.id));
+    }
+}
+
+QCoro::Task<std::pair<QList<SpotifySavedAlbum>, bool>>
+Library::refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known, bool readEveryPage, Report report)
 {
     SpotifyAPI::PageWalk<SpotifySavedAlbum> walk(api, SpotifyAPI::savedAlbumsPath());
-    SavedAlbumsRefresh refresh(std::move(known));
+    SavedAlbumsRefresh refresh(std::move(known), readEveryPage);
     while (!walk.atEnd() && !refresh.isComplete()) {
         auto page = walk.next();
         QList<SpotifySavedAlbum> items = co_await std::move(page);
         refresh.take(std::move(items), walk.total());
         report(refresh.readCount(), walk.total());
     }
-    co_return refresh.result();
+    co_return std::pair(refresh.result(), !refresh.isComplete());
 }
 
 QCoro::Task<QList<SpotifyPlaylist>> Library::readPlaylists(SpotifyAPI api, Report report)
@@ -413,8 +441,9 @@ void Library::writeSnapshot()
         return;
     // Shallow copies: the encoding works on them on the writer thread while the live
     // fields go on changing here.
-    writeFileInBackground(supportPath(fileName()), [saved = m_saved, playlists = m_playlists, records = m_records] {
-        const LibrarySnapshot snapshot{saved, playlists, records.values()};
+    writeFileInBackground(supportPath(fileName()), [saved = m_saved, playlists = m_playlists, records = m_records,
+                                                    fullWalkAt = m_fullWalkAt] {
+        const LibrarySnapshot snapshot{saved, playlists, records.values(), fullWalkAt};
         return std::optional(QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
     });
 }

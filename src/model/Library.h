@@ -64,10 +64,12 @@ public:
     std::optional<Instant> waitUntil() const;
 
     // Refreshes albums, playlists and dates from Spotify. Never fails: a failure leaves the
-    // library as it was and sets error(). A playlist whose snapshot id changed loses its
-    // cached record. The saved albums are read only as far as needed to tell that the
-    // known ones continue unchanged (SavedAlbumsRefresh). A call while a refresh runs waits
-    // for that one instead of starting another.
+    // library as it was and sets error(). A playlist whose snapshot id changed, or an album
+    // that changed, loses its cached record. The saved albums are read only as far as needed
+    // to tell that the known ones continue unchanged (SavedAlbumsRefresh), except that a
+    // refresh a day after the last full walk, or the tenth since it, reads every page: an
+    // album replaced in place deep in the list shows no other way. A call while a refresh
+    // runs waits for that one instead of starting another.
     QCoro::Task<> load();
 
     // The record of an item, from the cache or built now. An album no longer saved is
@@ -96,6 +98,9 @@ public:
     // tracks), 1,000 playlists and 2,000 built records writes about 16 MB; the bound leaves
     // room for eight times that.
     static constexpr qint64 snapshotSizeLimit = 128 * 1024 * 1024;
+    // How often a refresh reads every page of the saved albums at the least.
+    static constexpr std::chrono::hours fullWalkInterval{24};
+    static constexpr int refreshesPerFullWalk = 10;
 
     // When each album was saved, as the service writes it ("2023-05-01T12:34:56Z"); nothing
     // for any other form.
@@ -119,8 +124,12 @@ private:
     };
 
     QCoro::Task<> refresh();
-    static QCoro::Task<QList<SpotifySavedAlbum>> refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known,
-                                                                    Report report);
+    // The saved albums, and whether every page was read.
+    static QCoro::Task<std::pair<QList<SpotifySavedAlbum>, bool>>
+    refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known, bool readEveryPage, Report report);
+    bool fullWalkIsDue() const;
+    // Drops the cached records of the albums and playlists that changed in `saved` and `playlists`.
+    void forgetChangedRecords(const QList<SpotifySavedAlbum> &saved, const QList<SpotifyPlaylist> &playlists);
     static QCoro::Task<QList<SpotifyPlaylist>> readPlaylists(SpotifyAPI api, Report report);
     Report reportInto(Tally Library::*tally);
     void publishProgress();
@@ -146,6 +155,8 @@ private:
     QList<ShelfEntry> m_entries;
     QHash<Item, Record> m_records;
     QList<SpotifySavedAlbum> m_saved;
+    std::optional<Instant> m_fullWalkAt;
+    int m_refreshesSinceFullWalk = 0;
     quint64 m_saveGeneration = 0;
     bool m_savePending = false;
     std::optional<QString> m_setAsideAs;

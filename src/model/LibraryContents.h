@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 namespace velloran {
 
 // Everything the library holds: its lists as fetched (and as its snapshot keeps them), what
@@ -22,6 +24,8 @@ struct LibraryContents {
     QHash<QString, Instant> addedAt;
     QList<ShelfEntry> entries;
     QHash<LibraryItem, Record> records;
+    // When a refresh last read every page of the saved albums.
+    std::optional<Instant> fullWalkAt;
     // The file was there but could not be read as a whole (spoilt, past the bound, not a
     // regular file): it has to be set aside before anything writes its name.
     bool unreadable = false;

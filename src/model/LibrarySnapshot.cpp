@@ -57,33 +57,61 @@ std::optional<std::vector<LibrarySnapshot>> readPieces(const QList<SnapshotPiece
     return read;
 }
 
+// The time of the last full walk as written: milliseconds since 1970, within the span an
+// Instant holds.
+std::optional<Instant> walkTime(qint64 ms)
+{
+    constexpr qint64 limit = 9'000'000'000'000;
+    if (ms <= -limit || ms >= limit)
+        return std::nullopt;
+    return Instant{std::chrono::milliseconds{ms}};
+}
+
 } // namespace
+
+qint64 LibrarySnapshot::writtenTime(Instant at)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+}
 
 QJsonObject LibrarySnapshot::toJson() const
 {
-    return {{"saved"_L1, jsonArray(saved)}, {"playlists"_L1, jsonArray(playlists)}, {"records"_L1, jsonArray(records)}};
+    QJsonObject object{{"saved"_L1, jsonArray(saved)}, {"playlists"_L1, jsonArray(playlists)},
+                       {"records"_L1, jsonArray(records)}};
+    if (fullWalkAt)
+        object.insert("fullWalkAt"_L1, writtenTime(*fullWalkAt));
+    return object;
 }
 
 LibrarySnapshot LibrarySnapshot::fromJson(const QJsonValue &value)
 {
     const JsonReader r(value, QString());
-    return {r.readableList<SpotifySavedAlbum>("saved"_L1, &SpotifySavedAlbum::fromJson),
-            r.readableList<SpotifyPlaylist>("playlists"_L1, &SpotifyPlaylist::fromJson),
-            r.readableList<Record>("records"_L1, &Record::fromJson)};
+    LibrarySnapshot snapshot{r.readableList<SpotifySavedAlbum>("saved"_L1, &SpotifySavedAlbum::fromJson),
+                             r.readableList<SpotifyPlaylist>("playlists"_L1, &SpotifyPlaylist::fromJson),
+                             r.readableList<Record>("records"_L1, &Record::fromJson), std::nullopt};
+    try {
+        if (const std::optional<qint64> at = r.optionalInteger("fullWalkAt"_L1))
+            snapshot.fullWalkAt = walkTime(*at);
+    } catch (const DecodeError &) {
+        // Only costs a full walk at the next refresh.
+    }
+    return snapshot;
 }
 
 LibrarySnapshot LibrarySnapshot::read(const QByteArray &bytes, qsizetype pieceBytes)
 {
-    const std::optional<QList<SnapshotPiece>> pieces = cutSnapshot(bytes, pieceBytes);
+    const std::optional<SnapshotCut> cut = cutSnapshot(bytes, pieceBytes);
     std::optional<std::vector<LibrarySnapshot>> read;
-    if (pieces)
-        read = readPieces(*pieces);
+    if (cut)
+        read = readPieces(cut->pieces);
     // A file of another form, or one a piece of which does not parse, is parsed whole, so
     // that it fails (or not) exactly as it always has.
     if (!read)
         return fromJson(parseJson(bytes));
 
     LibrarySnapshot snapshot;
+    if (cut->fullWalkAt)
+        snapshot.fullWalkAt = walkTime(*cut->fullWalkAt);
     qsizetype saved = 0, playlists = 0, records = 0;
     for (const LibrarySnapshot &piece : *read) {
         saved += piece.saved.size();

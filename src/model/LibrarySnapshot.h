@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/Instant.h"
 #include "model/Record.h"
 #include "spotify/CatalogueTypes.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+
+#include <optional>
 
 namespace velloran {
 
@@ -15,10 +18,16 @@ struct LibrarySnapshot {
     QList<SpotifySavedAlbum> saved;
     QList<SpotifyPlaylist> playlists;
     QList<Record> records;
+    // When the last refresh read every page of the saved albums; absent in files written
+    // before the library kept it.
+    std::optional<Instant> fullWalkAt;
 
     QJsonObject toJson() const;
+    // An instant as the file holds it: milliseconds since 1970.
+    static qint64 writtenTime(Instant at);
     // Throws DecodeError unless all three lists are present. An album, a playlist or a record
-    // that cannot be read is left out and the rest kept, as the catalogue's pages are read.
+    // that cannot be read is left out and the rest kept, as the catalogue's pages are read; a
+    // time of the last full walk that cannot be read is left out too.
     static LibrarySnapshot fromJson(const QJsonValue &value);
     // The library's file parsed and read: what fromJson(parseJson(bytes)) gives, or the same
     // DecodeError. The frame the library writes is cut into pieces of about `pieceBytes`, which

@@ -11,9 +11,13 @@ bool sameEntry(const SpotifySavedAlbum &a, const SpotifySavedAlbum &b)
 
 } // namespace
 
-SavedAlbumsRefresh::SavedAlbumsRefresh(QList<SpotifySavedAlbum> known)
+SavedAlbumsRefresh::SavedAlbumsRefresh(QList<SpotifySavedAlbum> known, bool readEveryPage)
     : m_known(std::move(known))
 {
+    if (readEveryPage) {
+        m_verdict = Verdict::everyPage;
+        return;
+    }
     m_knownIds.reserve(m_known.size());
     for (const SpotifySavedAlbum &entry : std::as_const(m_known))
         m_knownIds.insert(entry.album.id);

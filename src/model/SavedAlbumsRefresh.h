@@ -19,7 +19,9 @@ namespace velloran {
 // reading every page, as without a known list.
 class SavedAlbumsRefresh {
 public:
-    explicit SavedAlbumsRefresh(QList<SpotifySavedAlbum> known);
+    // With `readEveryPage`, every page is read even when the first ones agree: an album
+    // changed in place deeper in the list shows only that way.
+    explicit SavedAlbumsRefresh(QList<SpotifySavedAlbum> known, bool readEveryPage = false);
 
     // The next page read, in order, and the total that page gives.
     void take(QList<SpotifySavedAlbum> page, std::optional<qint64> total);

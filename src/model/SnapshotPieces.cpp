@@ -9,6 +9,8 @@ namespace {
 // Deeper than anything the library writes, and far inside the JSON parser's own bound.
 constexpr int maxDepth = 64;
 
+constexpr QByteArrayView fullWalkKey = "fullWalkAt";
+
 std::optional<SnapshotPiece::List> listNamed(QByteArrayView key)
 {
     if (key == "saved")
@@ -24,24 +26,34 @@ class Cutter {
 public:
     Cutter(QByteArrayView bytes, qsizetype pieceBytes) : m_bytes(bytes), m_pieceBytes(pieceBytes) {}
 
-    std::optional<QList<SnapshotPiece>> cut()
+    std::optional<SnapshotCut> cut()
     {
         if (!take('{'))
             return std::nullopt;
         bool seen[3] = {false, false, false};
-        for (int field = 0; field < 3; ++field) {
+        int lists = 0;
+        for (int field = 0; lists < 3 || (m_at < m_bytes.size() && m_bytes[m_at] == ','); ++field) {
             if (field > 0 && !take(','))
                 return std::nullopt;
-            const std::optional<SnapshotPiece::List> list = key();
-            if (!list || seen[int(*list)] || !take(':') || !take('['))
+            const std::optional<QByteArrayView> name = key();
+            if (!name || !take(':'))
+                return std::nullopt;
+            if (*name == fullWalkKey) {
+                if (m_cut.fullWalkAt || !(m_cut.fullWalkAt = integer()))
+                    return std::nullopt;
+                continue;
+            }
+            const std::optional<SnapshotPiece::List> list = listNamed(*name);
+            if (!list || seen[int(*list)] || !take('['))
                 return std::nullopt;
             seen[int(*list)] = true;
+            ++lists;
             if (!elements(*list))
                 return std::nullopt;
         }
         if (!take('}') || m_at != m_bytes.size())
             return std::nullopt;
-        return std::move(m_pieces);
+        return std::move(m_cut);
     }
 
 private:
@@ -53,8 +65,8 @@ private:
         return true;
     }
 
-    // A key without escapes, followed by nothing but its colon.
-    std::optional<SnapshotPiece::List> key()
+    // A key without escapes.
+    std::optional<QByteArrayView> key()
     {
         if (!take('"'))
             return std::nullopt;
@@ -64,7 +76,23 @@ private:
         const QByteArrayView name = m_bytes.sliced(start, m_at - start);
         if (!take('"'))
             return std::nullopt;
-        return listNamed(name);
+        return name;
+    }
+
+    // An integer as the library writes one: an optional minus and up to 18 digits.
+    std::optional<qint64> integer()
+    {
+        const bool negative = take('-');
+        qint64 value = 0;
+        int digits = 0;
+        for (; m_at < m_bytes.size() && m_bytes[m_at] >= '0' && m_bytes[m_at] <= '9'; ++m_at, ++digits) {
+            if (digits == 18 || (digits == 1 && value == 0))
+                return std::nullopt;
+            value = value * 10 + (m_bytes[m_at] - '0');
+        }
+        if (digits == 0)
+            return std::nullopt;
+        return negative ? -value : value;
     }
 
     // From a string's opening quote to its closing one. Most of the file is strings, so the
@@ -118,7 +146,7 @@ private:
                 if (depth == 0) {
                     if (m_at == elementStart)
                         return false;
-                    m_pieces.append({list, m_bytes.sliced(pieceStart, m_at - pieceStart)});
+                    m_cut.pieces.append({list, m_bytes.sliced(pieceStart, m_at - pieceStart)});
                     ++m_at;
                     return true;
                 }
@@ -130,7 +158,7 @@ private:
                 if (m_at == elementStart)
                     return false;
                 if (m_at - pieceStart >= m_pieceBytes) {
-                    m_pieces.append({list, m_bytes.sliced(pieceStart, m_at - pieceStart)});
+                    m_cut.pieces.append({list, m_bytes.sliced(pieceStart, m_at - pieceStart)});
                     pieceStart = m_at + 1;
                 }
                 elementStart = m_at + 1;
@@ -145,12 +173,12 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_pieceBytes;
     qsizetype m_at = 0;
-    QList<SnapshotPiece> m_pieces;
+    SnapshotCut m_cut;
 };
 
 } // namespace
 
-std::optional<QList<SnapshotPiece>> cutSnapshot(QByteArrayView bytes, qsizetype pieceBytes)
+std::optional<SnapshotCut> cutSnapshot(QByteArrayView bytes, qsizetype pieceBytes)
 {
     return Cutter(bytes, pieceBytes).cut();
 }

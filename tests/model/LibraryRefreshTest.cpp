@@ -122,3 +122,41 @@ TEST_F(LibraryRefreshTest, AnUnchangedOrGrownLibraryCostsARequestAndARemovalAFul
     for (const SpotifyAlbum &album : library->albums())
         ASSERT_NE(album.id, gone);
 }
+
+// An album replaced in place below the first page, the total unchanged, agrees with every page
+// the short refresh reads: only a full walk, a day after the last or at the tenth refresh
+// since it, finds it. The time of the last one survives a restart.
+TEST_F(LibraryRefreshTest, AnAlbumChangedDeepInTheListIsReplacedAtTheDailyAndTenthFullWalk)
+{
+    auto library = std::make_unique<Library>(*api, clock);
+    EXPECT_EQ(refresh(*library), 100) << "nothing known: every page";
+    library = restart(library);
+
+    const auto renameDeepAlbum = [&](const QString &name) {
+        server.catalogue().albums[2500].insert(u"name"_s, name);
+        server.catalogue().reindex();
+    };
+    const auto deepAlbumName = [&] { return library->albums().at(2500).name; };
+    const QString original = deepAlbumName();
+    renameDeepAlbum(u"Renamed in place"_s);
+    clock.advanceSeconds(23 * 3600);
+    EXPECT_LE(refresh(*library), 3);
+    EXPECT_EQ(deepAlbumName(), original) << "the short refresh cannot see it";
+
+    library = restart(library);
+    clock.advanceSeconds(3600);
+    EXPECT_EQ(refresh(*library), 100) << "a day after the last full walk";
+    expectSameAsAFullWalk(*library);
+    EXPECT_EQ(deepAlbumName(), u"Renamed in place"_s);
+
+    // The walk's time was kept: the next start's refresh is short again, and so are the next
+    // eight, until the tenth since the walk.
+    library = restart(library);
+    EXPECT_EQ(deepAlbumName(), u"Renamed in place"_s);
+    renameDeepAlbum(u"Renamed again"_s);
+    for (int i = 1; i < Library::refreshesPerFullWalk; ++i)
+        EXPECT_LE(refresh(*library), 3) << "refresh " << i;
+    EXPECT_EQ(deepAlbumName(), u"Renamed in place"_s);
+    EXPECT_EQ(refresh(*library), 100) << "the tenth refresh";
+    EXPECT_EQ(deepAlbumName(), u"Renamed again"_s);
+}

@@ -26,12 +26,14 @@ QString pieceText(const SnapshotPiece &piece)
 
 std::optional<QStringList> cut(const char *file, qsizetype pieceBytes = 1)
 {
-    const std::optional<QList<SnapshotPiece>> pieces = cutSnapshot(QByteArrayView(file), pieceBytes);
-    if (!pieces)
+    const std::optional<SnapshotCut> made = cutSnapshot(QByteArrayView(file), pieceBytes);
+    if (!made)
         return std::nullopt;
     QStringList texts;
-    for (const SnapshotPiece &piece : *pieces)
+    for (const SnapshotPiece &piece : made->pieces)
         texts.append(pieceText(piece));
+    if (made->fullWalkAt)
+        texts.append(u"fullWalkAt:"_s + QString::number(*made->fullWalkAt));
     return texts;
 }
 
@@ -91,12 +93,12 @@ void expectSame(const LibrarySnapshot &read, const LibrarySnapshot &whole)
 // piece does not parse there.
 std::optional<LibrarySnapshot> readBySimdjson(const QByteArray &bytes)
 {
-    const std::optional<QList<SnapshotPiece>> pieces = cutSnapshot(bytes, 16);
-    if (!pieces)
+    const std::optional<SnapshotCut> cut = cutSnapshot(bytes, 16);
+    if (!cut)
         return std::nullopt;
     SnapshotPieceReader reader;
     LibrarySnapshot all;
-    for (const SnapshotPiece &piece : *pieces) {
+    for (const SnapshotPiece &piece : cut->pieces) {
         std::optional<LibrarySnapshot> read = reader.read(piece);
         if (!read)
             return std::nullopt;
@@ -133,6 +135,11 @@ TEST(SnapshotPieces, CutsOnlyBetweenTheElementsOfTheThreeLists)
     // A piece takes whole elements until it holds at least as many bytes as asked.
     EXPECT_EQ(cut(R"({"saved":[10,20,30,40,5],"playlists":[],"records":[]})", 4),
               QStringList({u"saved:10,20"_s, u"saved:30,40"_s, u"saved:5"_s}));
+    // The time of the last full walk, wherever it stands among the lists.
+    EXPECT_EQ(cut(R"({"fullWalkAt":-1765000000123,"playlists":[],"records":[],"saved":[1]})"),
+              QStringList({u"saved:1"_s, u"fullWalkAt:-1765000000123"_s}));
+    EXPECT_EQ(cut(R"({"saved":[1],"playlists":[],"records":[],"fullWalkAt":0})"),
+              QStringList({u"saved:1"_s, u"fullWalkAt:0"_s}));
 }
 
 TEST(SnapshotPieces, AnyOtherFrameIsLeftWhole)
@@ -145,6 +152,13 @@ TEST(SnapshotPieces, AnyOtherFrameIsLeftWhole)
         R"({"saved":[],"playlists":[]})",
         R"({"saved":[],"saved":[],"records":[]})",
         R"({"saved":[],"playlists":[],"records":[],"other":[]})",
+        R"({"saved":[],"playlists":[],"records":[],"fullWalkAt":1,"fullWalkAt":2})",
+        R"({"saved":[],"playlists":[],"records":[],"fullWalkAt":1.5})",
+        R"({"saved":[],"playlists":[],"records":[],"fullWalkAt":01})",
+        R"({"saved":[],"playlists":[],"records":[],"fullWalkAt":1234567890123456789})",
+        R"({"saved":[],"playlists":[],"records":[],"fullWalkAt":"1"})",
+        R"({"saved":[],"playlists":[],"fullWalkAt":1})",
+        R"({"saved":[],"playlists":[],"records":[],})",
         R"({"sav\u0065d":[],"playlists":[],"records":[]})",
         R"({"saved":{},"playlists":[],"records":[]})",
         R"({"saved":[1,,2],"playlists":[],"records":[]})",
@@ -164,9 +178,9 @@ TEST(SnapshotPieces, AnyOtherFrameIsLeftWhole)
 TEST(SnapshotRead, ReadsInPiecesWhatTheWholeParseReads)
 {
     const QByteArray bytes = largeSnapshot(3000);
-    const std::optional<QList<SnapshotPiece>> pieces = cutSnapshot(bytes, 256 * 1024);
-    ASSERT_TRUE(pieces);
-    ASSERT_GT(pieces->size(), 3) << "the file is read in several pieces";
+    const std::optional<SnapshotCut> cut = cutSnapshot(bytes, 256 * 1024);
+    ASSERT_TRUE(cut);
+    ASSERT_GT(cut->pieces.size(), 3) << "the file is read in several pieces";
 
     const LibrarySnapshot whole = LibrarySnapshot::fromJson(parseJson(bytes));
     EXPECT_EQ(whole.saved.size(), 3000);
