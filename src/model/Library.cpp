@@ -11,7 +11,6 @@
 #include "spotify/SpotifyAPI.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 #include <QStringList>
 #include <QDateTime>
@@ -444,7 +443,7 @@ void Library::writeSnapshot()
     writeFileInBackground(supportPath(fileName()), [saved = m_saved, playlists = m_playlists, records = m_records,
                                                     fullWalkAt = m_fullWalkAt] {
         const LibrarySnapshot snapshot{saved, playlists, records.values(), fullWalkAt};
-        return std::optional(QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
+        return std::optional(snapshot.encoded());
     });
 }
 

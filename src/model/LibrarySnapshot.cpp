@@ -5,6 +5,7 @@
 #include "model/SnapshotPieces.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <atomic>
@@ -67,7 +68,42 @@ std::optional<Instant> walkTime(qint64 ms)
     return Instant{std::chrono::milliseconds{ms}};
 }
 
+// `"key":[...]` with each element encoded on its own.
+template<typename T>
+void appendList(QByteArray &out, QByteArrayView key, const QList<T> &list)
+{
+    out += '"';
+    out += key;
+    out += "\":[";
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += QJsonDocument(list.at(i).toJson()).toJson(QJsonDocument::Compact);
+    }
+    out += ']';
+}
+
 } // namespace
+
+QByteArray LibrarySnapshot::encoded() const
+{
+    // The keys in the order a QJsonObject keeps them, so that the bytes are those of the
+    // whole document's encoding.
+    QByteArray out;
+    out += '{';
+    if (fullWalkAt) {
+        out += "\"fullWalkAt\":";
+        out += QByteArray::number(writtenTime(*fullWalkAt));
+        out += ',';
+    }
+    appendList(out, "playlists", playlists);
+    out += ',';
+    appendList(out, "records", records);
+    out += ',';
+    appendList(out, "saved", saved);
+    out += '}';
+    return out;
+}
 
 qint64 LibrarySnapshot::writtenTime(Instant at)
 {

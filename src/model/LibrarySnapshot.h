@@ -23,6 +23,10 @@ struct LibrarySnapshot {
     std::optional<Instant> fullWalkAt;
 
     QJsonObject toJson() const;
+    // The file: the bytes of toJson() as a compact document, encoded an element at a time so
+    // that no document of the whole library is ever held (at 20,000 albums it took several
+    // times the file's size).
+    QByteArray encoded() const;
     // An instant as the file holds it: milliseconds since 1970.
     static qint64 writtenTime(Instant at);
     // Throws DecodeError unless all three lists are present. An album, a playlist or a record

@@ -193,6 +193,24 @@ TEST(SnapshotRead, ReadsInPiecesWhatTheWholeParseReads)
     expectSame(LibrarySnapshot::read(indented), whole);
 }
 
+// The file is written an element at a time, byte for byte as the whole document's encoding.
+TEST(SnapshotWrite, EncodesAsTheWholeDocumentDoes)
+{
+    const LibrarySnapshot large = LibrarySnapshot::read(largeSnapshot(300));
+    ASSERT_FALSE(large.records.isEmpty());
+    LibrarySnapshot walked = large;
+    walked.fullWalkAt = Instant{std::chrono::milliseconds{-1765000000123}};
+    LibrarySnapshot onlyRecords;
+    onlyRecords.records = large.records;
+    for (const LibrarySnapshot &snapshot : {large, walked, onlyRecords, LibrarySnapshot{}}) {
+        const QByteArray bytes = snapshot.encoded();
+        EXPECT_EQ(bytes, QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact));
+        const LibrarySnapshot read = LibrarySnapshot::read(bytes);
+        expectSame(read, snapshot);
+        EXPECT_EQ(read.fullWalkAt, snapshot.fullWalkAt);
+    }
+}
+
 TEST(SnapshotRead, AFileThatDoesNotParseFailsAsItAlwaysHas)
 {
     const QByteArray good = largeSnapshot(3000);
