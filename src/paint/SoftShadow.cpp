@@ -147,6 +147,36 @@ void blurAlpha(QImage &alpha8, qreal sigma)
     }
 }
 
+void blurColours(QImage &image, int radius)
+{
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width();
+    const int h = image.height();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int axis = 0; axis < 2; ++axis) {
+            QImage next = image;
+            for (int y = 0; y < h; ++y) {
+                auto *out = reinterpret_cast<QRgb *>(next.scanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    int r = 0, g = 0, b = 0, n = 0;
+                    for (int d = -radius; d <= radius; ++d) {
+                        const int xx = axis == 0 ? std::clamp(x + d, 0, w - 1) : x;
+                        const int yy = axis == 1 ? std::clamp(y + d, 0, h - 1) : y;
+                        const QRgb c = reinterpret_cast<const QRgb *>(image.constScanLine(yy))[xx];
+                        r += qRed(c);
+                        g += qGreen(c);
+                        b += qBlue(c);
+                        ++n;
+                    }
+                    out[x] = qRgb(r / n, g / n, b / n);
+                }
+            }
+            image = next;
+        }
+    }
+}
+
 Sprite softShadow(const QImage &source, qreal radius, const QColor &color, QPointF offset)
 {
     const qreal dpr = source.devicePixelRatio();

@@ -22,4 +22,9 @@ Sprite softShadow(const QPainterPath &shape, qreal radius, const QColor &color, 
 // of standard deviation `sigma` pixels).
 void blurAlpha(QImage &alpha8, qreal sigma);
 
+// Blurs an opaque picture (converted to RGB32) in place by three passes per axis of a box
+// `radius` pixels either side, the edges held: close to a Gaussian, meant for a small copy
+// of a view that is then scaled up behind a frosted pane.
+void blurColours(QImage &image, int radius);
+
 } // namespace velloran

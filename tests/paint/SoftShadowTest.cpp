@@ -116,3 +116,33 @@ TEST(SoftShadow, BlurMatchesPlainBoxPassesExactly)
         EXPECT_TRUE(plane == expected) << c.w << "x" << c.h << " sigma " << c.sigma;
     }
 }
+
+TEST(SoftShadow, BlursColoursEvenlyWithinTheirReach)
+{
+    // A flat picture stays flat: the edges are held, not darkened.
+    QImage flat(9, 7, QImage::Format_RGB32);
+    flat.fill(QColor(120, 64, 200));
+    QImage blurred = flat;
+    blurColours(blurred, 2);
+    EXPECT_TRUE(blurred == flat);
+
+    // One lit pixel spreads alike to either side along each axis, and no further than three
+    // passes of two pixels. (The rows are averaged first and each pass rounds down, so the
+    // two axes differ by a shade.)
+    QImage dot(21, 21, QImage::Format_RGB32);
+    dot.fill(Qt::black);
+    dot.setPixel(10, 10, qRgb(255, 255, 255));
+    blurColours(dot, 2);
+    const auto red = [&](int x, int y) { return qRed(dot.pixel(x, y)); };
+    EXPECT_GT(red(10, 10), 0);
+    EXPECT_LT(red(10, 10), 255);
+    for (int d = 1; d <= 7; ++d) {
+        EXPECT_EQ(red(10 - d, 10), red(10 + d, 10)) << d;
+        EXPECT_EQ(red(10, 10 - d), red(10, 10 + d)) << d;
+        EXPECT_EQ(red(10 + d, 10 + d), red(10 - d, 10 - d)) << d;
+    }
+    for (int x = 0; x < 21; ++x) {
+        EXPECT_EQ(red(x, 3), 0) << x;
+        EXPECT_EQ(red(3, x), 0) << x;
+    }
+}

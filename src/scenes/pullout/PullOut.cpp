@@ -6,6 +6,7 @@
 #include "artwork/CoverPainting.h"
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
+#include "paint/SoftShadow.h"
 #include "paint/PaintingThreads.h"
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
@@ -95,30 +96,7 @@ QImage frostedBackdrop(const QImage &shot)
     const QSize small = (shot.size() / shrink).expandedTo(QSize(2, 2));
     QImage image = shot.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Three box passes each way on the small picture come close to a wide Gaussian.
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int axis = 0; axis < 2; ++axis) {
-            QImage next = image;
-            const int w = image.width();
-            const int h = image.height();
-            for (int y = 0; y < h; ++y) {
-                auto *out = reinterpret_cast<QRgb *>(next.scanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    int r = 0, g = 0, b = 0, n = 0;
-                    for (int d = -2; d <= 2; ++d) {
-                        const int xx = axis == 0 ? std::clamp(x + d, 0, w - 1) : x;
-                        const int yy = axis == 1 ? std::clamp(y + d, 0, h - 1) : y;
-                        const QRgb c = reinterpret_cast<const QRgb *>(image.constScanLine(yy))[xx];
-                        r += qRed(c);
-                        g += qGreen(c);
-                        b += qBlue(c);
-                        ++n;
-                    }
-                    out[x] = qRgb(r / n, g / n, b / n);
-                }
-            }
-            image = next;
-        }
-    }
+    blurColours(image, 2);
     // The dark pane: colours pulled toward their grey and down in light, then the warm tint.
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));

@@ -1,8 +1,10 @@
 #include "scenes/shelf/KeptPlace.h"
 
+#include "core/Clock.h"
 #include "scenes/shelf/WallPlaces.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 
@@ -165,6 +167,47 @@ void KeptPlace::store(QSettings &settings) const
     settings.setValue(currentKey, QStringList{currentOnLedge ? onLedge : onShelves} + textsOf(current));
     settings.setValue(topKey, textsOf(top));
     settings.setValue(offsetKey, offset);
+}
+
+PlaceKeeper::PlaceKeeper(QSettings &settings, Clock &clock)
+    : m_settings(settings)
+    , m_clock(clock)
+    , m_restoring(KeptPlace::stored(settings))
+{
+}
+
+void PlaceKeeper::keep(KeptPlace place)
+{
+    if (place == m_kept)
+        return;
+    m_kept = std::move(place);
+    m_written = false;
+    if (!m_writing) {
+        m_writing = true;
+        writeSoon();
+    }
+}
+
+QCoro::Task<> PlaceKeeper::writeSoon()
+{
+    QPointer<PlaceKeeper> self(this);
+    try {
+        co_await m_clock.sleepSeconds(writeDelaySeconds);
+    } catch (const ClockStopped &) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->m_writing = false;
+    self->write();
+}
+
+void PlaceKeeper::write()
+{
+    if (!m_kept || m_written)
+        return;
+    m_kept->store(m_settings);
+    m_written = true;
 }
 
 } // namespace velloran::shelf

@@ -2,11 +2,17 @@
 
 #include "scenes/shelf/ShelfLists.h"
 
+#include <QCoroTask>
 #include <QList>
+#include <QObject>
 
 #include <optional>
 
 class QSettings;
+
+namespace velloran {
+class Clock;
+}
 
 namespace velloran::shelf {
 
@@ -39,6 +45,36 @@ struct KeptPlace {
     // Kept in the program's settings; none before the wall was first left anywhere.
     static std::optional<KeptPlace> stored(const QSettings &settings);
     void store(QSettings &settings) const;
+};
+
+// Keeps the wall's place in the settings as it changes. A new wall goes back to the place
+// stored and keeps to it through the library's loading and the window's first sizes, until
+// the wall is moved. The place is written a moment after it changes (at most twice a second
+// while the wall moves), and at once when asked (the view hiding or going).
+class PlaceKeeper final : public QObject {
+public:
+    static constexpr double writeDelaySeconds = 0.5;
+
+    PlaceKeeper(QSettings &settings, Clock &clock);
+
+    // The stored place the wall is going back to; none once the wall was moved.
+    const std::optional<KeptPlace> &restoring() const { return m_restoring; }
+    void endRestoring() { m_restoring.reset(); }
+
+    // The wall now stands at `place`; written soon when it changed.
+    void keep(KeptPlace place);
+    // Writes a place not written yet.
+    void write();
+
+private:
+    QCoro::Task<> writeSoon();
+
+    QSettings &m_settings;
+    Clock &m_clock;
+    std::optional<KeptPlace> m_restoring;
+    std::optional<KeptPlace> m_kept;
+    bool m_written = true;
+    bool m_writing = false;
 };
 
 } // namespace velloran::shelf

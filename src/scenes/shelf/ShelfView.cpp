@@ -5,8 +5,6 @@
 #include "scenes/browse/LibraryStatePlate.h"
 #include "model/PlayHistory.h"
 #include "paint/FocusRing.h"
-#include "paint/Fonts.h"
-#include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
 #include "model/LibraryAccess.h"
 #include "scenes/shelf/ShelfAccessibility.h"
@@ -16,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QSettings>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -32,29 +29,13 @@ namespace {
 
 using shelf::WallLayout;
 
-constexpr double spineRaise = 14;
-constexpr double spineBrighten = 0.06;
+using shelf::spineRaise;
+
 constexpr double crossFadeSeconds = 0.35;
 constexpr double scrollBarSeconds = 0.18;
-constexpr double placeWriteSeconds = 0.5;
 constexpr double controlsTop = 9;
 constexpr double controlsTrailing = 14;
 constexpr double controlsSpacing = 10;
-const QColor headerInk(42, 32, 23);
-const QColor captionInk(139, 122, 102);
-
-QFont headerFont()
-{
-    return fonts::font(fonts::serif(), 28);
-}
-
-QFont captionFont()
-{
-    QFont f = fonts::font(fonts::mono(), 10);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
-    return f;
-}
-
 QList<SegmentedControl::Option> kindOptions()
 {
     return {{u"All"_s, rawValue(ShelfKind::all)},
@@ -91,7 +72,7 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_services(std::move(services))
     , m_kind(storedShelfKind(m_services.settings))
     , m_sort(storedShelfSort(m_services.settings))
-    , m_restoring(shelf::KeptPlace::stored(m_services.settings))
+    , m_places(m_services.settings, m_services.clock)
     , m_colours(m_services.store)
     , m_fade(crossFadeSeconds, timing::easeInOut(), 1)
     , m_barOpening(scrollBarSeconds, timing::easeInOut(), 0)
@@ -126,7 +107,7 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     });
     connect(&m_services.history, &PlayHistory::entriesChanged, this, &ShelfView::rebuild);
     connect(&m_colours, &shelf::CoverColours::arrived, this, qOverload<>(&QWidget::update));
-    connect(&m_wallDrawings, &shelf::WallDrawings::made, this, [this] {
+    connect(&m_painter.drawings(), &shelf::WallDrawings::made, this, [this] {
         update();
         // The window may have moved on meanwhile.
         followSize();
@@ -134,7 +115,6 @@ ShelfView::ShelfView(Services services, QWidget *parent)
 
     for (qsizetype i = 0; i < shelf::featuredLimit; ++i) {
         m_ledgeArt.push_back(std::make_unique<CoverArt>(340, m_services.store));
-        m_ledgeCovers.emplace_back();
         connect(m_ledgeArt.back().get(), &CoverArt::changed, this, qOverload<>(&QWidget::update));
     }
     rebuild();
@@ -142,7 +122,7 @@ ShelfView::ShelfView(Services services, QWidget *parent)
 
 ShelfView::~ShelfView()
 {
-    writePlace();
+    m_places.write();
 }
 
 
@@ -260,46 +240,15 @@ void ShelfView::scrollTo(double offset)
 
 void ShelfView::keepPlace()
 {
-    if (m_restoring)
-        return;
-    shelf::KeptPlace place = shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll);
-    if (place == m_kept)
-        return;
-    m_kept = std::move(place);
-    m_keptWritten = false;
-    if (!m_writingPlace) {
-        m_writingPlace = true;
-        writePlaceSoon();
-    }
-}
-
-QCoro::Task<> ShelfView::writePlaceSoon()
-{
-    QPointer<ShelfView> self(this);
-    try {
-        co_await m_services.clock.sleepSeconds(placeWriteSeconds);
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->m_writingPlace = false;
-    self->writePlace();
-}
-
-void ShelfView::writePlace()
-{
-    if (!m_kept || m_keptWritten)
-        return;
-    m_kept->store(m_services.settings);
-    m_keptWritten = true;
+    if (!m_places.restoring())
+        m_places.keep(shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll));
 }
 
 void ShelfView::restorePlace()
 {
-    if (!m_restoring)
+    if (!m_places.restoring())
         return;
-    const shelf::KeptPlace::Found found = m_restoring->findOn(m_lists, m_layout);
+    const shelf::KeptPlace::Found found = m_places.restoring()->findOn(m_lists, m_layout);
     setCurrent(found.current, Reveal::none);
     scrollTo(found.scroll);
 }
@@ -378,7 +327,7 @@ void ShelfView::showEvent(QShowEvent *event)
 void ShelfView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    writePlace();
+    m_places.write();
 }
 
 void ShelfView::resizeEvent(QResizeEvent *event)
@@ -395,7 +344,7 @@ void ShelfView::followSize()
 {
     // Before the first frame there is nothing to stretch: that frame makes what it needs.
     if (m_drawnRatio)
-        m_wallDrawings.follow(size(), m_kindControl->geometry().left(), m_layout.boardWidth(), *m_drawnRatio);
+        m_painter.drawings().follow(size(), m_kindControl->geometry().left(), m_layout.boardWidth(), *m_drawnRatio);
 }
 
 void ShelfView::placeControls()
@@ -612,15 +561,6 @@ void ShelfView::updatePlace(qsizetype place)
         update(FocusRing::bounds(placeRect(place)).toAlignedRect());
 }
 
-void ShelfView::paintFocusRing(QPainter &painter, const QRectF &visible)
-{
-    if (m_current < 0 || !hasFocus())
-        return;
-    const QPainterPath shape = placeShape(m_current);
-    if (visible.intersects(FocusRing::bounds(shape.boundingRect())))
-        FocusRing::paint(painter, shape);
-}
-
 // Hover.
 
 void ShelfView::setLift(std::unordered_map<qsizetype, Lift> &lifts, std::optional<qsizetype> &current,
@@ -733,15 +673,7 @@ void ShelfView::settle()
 
 qsizetype ShelfView::cachedBytes() const
 {
-    return m_spines.cachedBytes();
-}
-
-shelf::SpineLook ShelfView::spineLook(const ShelfEntry &entry, int thickness)
-{
-    const std::optional<CodableColour> colour = m_colours.known(entry.artworkURL);
-    if (!colour && entry.artworkURL)
-        m_colours.request(*entry.artworkURL);
-    return {entry.title, entry.artist, entry.item.kind, thickness, shelf::spineColours(entry.item.kind, colour)};
+    return m_painter.spines().cachedBytes();
 }
 
 void ShelfView::paintEvent(QPaintEvent *event)
@@ -753,34 +685,26 @@ void ShelfView::paintEvent(QPaintEvent *event)
 void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
 {
     m_drawnRatio = dpr;
-    const double clearRight = m_kindControl->geometry().left();
-    const QImage &wall = m_wallDrawings.wall(size(), clearRight, dpr);
-    // The wall only where no row of spines covers it: the spines are opaque.
-    QRegion bare(exposed.toAlignedRect());
-    const auto [firstRow, lastRow] = m_layout.rowsBetween(m_scroll + exposed.top(), m_scroll + exposed.bottom());
-    for (qsizetype r = firstRow; r < lastRow; ++r) {
-        const shelf::ShelfRow &row = m_layout.rows.at(r);
-        if (row.count == 0)
-            continue;
-        const QRectF run(m_layout.spineLeft.at(row.first), m_layout.rowBase(r) - WallLayout::spineHeight - m_scroll,
-                         row.width, WallLayout::spineHeight);
-        // Whole points inside the run, so no seam of unpainted pixels shows at its edges.
-        bare -= QRect(QPoint(int(std::ceil(run.left())), int(std::ceil(run.top()))),
-                      QPoint(int(std::floor(run.right())) - 1, int(std::floor(run.bottom())) - 1));
-    }
-    for (const QRect &part : bare)
-        painter.drawImage(QRectF(part), wall, shelf::WallDrawings::wallPixels(wall, size(), QRectF(part), dpr));
-
-    painter.save();
-    painter.setClipRect(exposed);
-    painter.translate(0, -m_scroll);
-    const QRectF visible = exposed.translated(0, m_scroll);
-    paintHeaders(painter, visible);
-    paintLedge(painter, visible, dpr);
-    paintShelves(painter, visible, dpr);
-    paintFocusRing(painter, visible);
-    painter.restore();
-    paintScrollBar(painter);
+    std::optional<QPainterPath> ring;
+    if (m_current >= 0 && hasFocus())
+        ring = placeShape(m_current);
+    const shelf::WallFrame frame{
+        .size = size(),
+        .clearRight = double(m_kindControl->geometry().left()),
+        .lists = m_lists,
+        .layout = m_layout,
+        .scroll = m_scroll,
+        .spineLift = [this](qsizetype i) { return liftOf(m_spineLifts, i); },
+        .coverLift = [this](qsizetype i) { return liftOf(m_coverLifts, i); },
+        .coverMoving = [this](qsizetype i) { return isLifting(m_coverLifts, i); },
+        .coverImage = [this](qsizetype i, qreal ratio) -> const QImage & {
+            return m_ledgeArt.at(i)->image(WallLayout::coverSide, ratio);
+        },
+        .focusRing = std::move(ring),
+        .scrollBarOpening = scrollBarOpening(),
+        .scrollBarGrabbed = m_barGrab.has_value(),
+    };
+    m_painter.paint(painter, frame, dpr, exposed);
 
     if (!m_fadeFrom.isNull()) {
         const double p = m_fade.value(m_frames.now());
@@ -788,151 +712,6 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
         painter.setOpacity(1 - p);
         painter.drawImage(exposed, m_fadeFrom, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
         painter.restore();
-    }
-}
-
-void ShelfView::paintHeaders(QPainter &painter, const QRectF &visible)
-{
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetricsF title(headerFont());
-    const QFontMetricsF caption(captionFont());
-    const auto header = [&](const QRectF &rect, const QString &text, const QString &note) {
-        if (!visible.intersects(rect))
-            return;
-        const double baseline = rect.top() + title.ascent();
-        painter.setFont(headerFont());
-        painter.setPen(headerInk);
-        painter.drawText(QPointF(rect.left(), baseline), text);
-        if (note.isEmpty())
-            return;
-        painter.setFont(captionFont());
-        painter.setPen(captionInk);
-        const double x = rect.left() + title.horizontalAdvance(text) + 14;
-        painter.drawText(QPointF(x, baseline), caption.elidedText(note, Qt::ElideRight, rect.right() - x));
-    };
-    header(m_layout.ledgeHeader, m_lists.ledgeTitle, {});
-    header(m_layout.collectionHeader, u"The collection"_s, m_lists.caption);
-}
-
-// The shadows a face-out cover casts, the same for every cover, with the dark strip of the
-// ledge's groove it stands in.
-const Sprite &ShelfView::coverShadow(qreal dpr)
-{
-    constexpr double side = WallLayout::coverSide;
-    return m_coverShadow.get(NoKey{}, dpr, [&] {
-        QPainterPath square;
-        square.addRect(QRectF(0, 0, side, side));
-        const Sprite tight = softShadow(square, 2, QColor(0, 0, 0, 77), QPointF(1, 2), dpr);
-        const Sprite wide = softShadow(square, 9, QColor(58, 36, 18, 77), QPointF(5, 7), dpr);
-        const QRectF bounds = QRectF(0, 0, side, side + 2)
-                                  .united(QRectF(tight.origin, tight.logicalSize()))
-                                  .united(QRectF(wide.origin, wide.logicalSize()));
-        QImage image = makeCanvas(bounds.size(), dpr);
-        QPainter p(&image);
-        prepare(p);
-        p.translate(-bounds.topLeft());
-        wide.draw(p);
-        tight.draw(p);
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.fillRect(QRectF(0, 0, side, side), Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.fillRect(QRectF(0, side, side, 2), QColor(42, 29, 18, 89));
-        p.end();
-        return Sprite{image, bounds.topLeft()};
-    });
-}
-
-void ShelfView::paintLedge(QPainter &painter, const QRectF &visible, qreal dpr)
-{
-    const double base = m_layout.ledgeBaseline + WallLayout::ledgePaddingBottom;
-    const QRectF ledge(WallLayout::margin, base - WallLayout::ledgeHeight - 20, m_layout.boardWidth(),
-                       WallLayout::ledgeHeight + 90);
-    if (!visible.intersects(ledge))
-        return;
-    m_wallDrawings.drawBoard(painter, {WallLayout::margin, base}, m_layout.boardWidth(), dpr);
-    for (qsizetype i = 0; i < m_layout.covers.size() && i < qsizetype(m_ledgeArt.size()); ++i) {
-        const QRectF rect = m_layout.covers.at(i);
-        const double lift = liftOf(m_coverLifts, i);
-        const double tilt = shelf::ledgeTilt(shelf::spineThickness(m_lists.featured.at(i)));
-        const QTransform transform = shelf::ledgeCoverTransform(rect, tilt, lift);
-        const Sprite &shadow = coverShadow(dpr);
-        if (!visible.intersects(shelf::LedgeCover::bounds(shadow, transform)))
-            continue;
-        const QImage &cover = m_ledgeArt.at(i)->image(WallLayout::coverSide, dpr);
-        m_ledgeCovers.at(i).paint(painter, cover, shadow, transform, !isLifting(m_coverLifts, i));
-    }
-}
-
-void ShelfView::paintShelves(QPainter &painter, const QRectF &visible, qreal dpr)
-{
-    // A spine fills the device pixels its place covers (those whose centres lie in it, as the
-    // raster engine fills a rectangle), drawn at whole pixels: at a ratio such as 1.25 its edges
-    // fall between pixels, and an image of its rounded size would leave a column unpainted
-    // beside a neighbour.
-    const QTransform world = painter.worldTransform();
-    const QTransform toDevice = world * QTransform::fromScale(dpr, dpr);
-    // Drawn with the painter's world transform set aside (the caller does that once for a run
-    // of spines).
-    const auto drawSpineAtPixels = [&](const QRectF &rect, const shelf::SpineLook &look) {
-        const QRectF device = toDevice.mapRect(rect);
-        const auto edge = [](double v) { return int(std::ceil(v - 0.5)); };
-        const QRect pixels(QPoint(edge(device.left()), edge(device.top())),
-                           QPoint(edge(device.right()) - 1, edge(device.bottom()) - 1));
-        const QImage &image = m_spines.image(look, dpr, pixels.size());
-        const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
-        painter.drawImage(target, image);
-    };
-    const auto drawSpine = [&](const QRectF &rect, const shelf::SpineLook &look) {
-        painter.setWorldTransform(QTransform());
-        drawSpineAtPixels(rect, look);
-        painter.setWorldTransform(world);
-    };
-    // A row's spines reach up 262 points from its base, its brackets some 70 below it.
-    const auto [first, last] = m_layout.rowsBetween(visible.top() - 80, visible.bottom() + 20);
-    for (qsizetype r = first; r < last; ++r) {
-        const shelf::ShelfRow &row = m_layout.rows.at(r);
-        const double base = m_layout.rowBase(r);
-        m_wallDrawings.drawBoard(painter, {WallLayout::margin, base}, m_layout.boardWidth(), dpr);
-        if (row.count == 0)
-            continue;
-        const double left = m_layout.spineLeft.at(row.first);
-        m_runShadow.paint(painter, {left, base}, row.width, dpr);
-        const auto inView = [&](const QRectF &rect) { return rect.right() >= visible.left() && rect.left() <= visible.right(); };
-        // The spines standing in their places first, side by side at whole pixels; then those a
-        // hover lifts, each over the slot it leaves.
-        painter.setWorldTransform(QTransform());
-        for (qsizetype i = row.first; i < row.first + row.count; ++i) {
-            const QRectF rect = m_layout.spineRect(r, i);
-            if (inView(rect) && liftOf(m_spineLifts, i) <= 0.001)
-                drawSpineAtPixels(rect, spineLook(m_lists.shown.at(i), m_lists.thickness.at(i)));
-        }
-        painter.setWorldTransform(world);
-        for (qsizetype i = row.first; i < row.first + row.count; ++i) {
-            const QRectF rect = m_layout.spineRect(r, i);
-            const double lift = liftOf(m_spineLifts, i);
-            if (!inView(rect) || lift <= 0.001)
-                continue;
-            const shelf::SpineLook look = spineLook(m_lists.shown.at(i), m_lists.thickness.at(i));
-            const QRectF raised = rect.translated(0, -spineRaise * lift);
-            // The slot it leaves shows the wall and the shelf behind.
-            painter.save();
-            painter.setClipRect(QRectF(rect.left(), raised.bottom(), rect.width(), rect.bottom() - raised.bottom()),
-                                Qt::IntersectClip);
-            const QImage &wall = m_wallDrawings.wall(size(), m_kindControl->geometry().left(), dpr);
-            painter.drawImage(rect, wall, shelf::WallDrawings::wallPixels(wall, size(), rect.translated(0, -m_scroll), dpr));
-            m_wallDrawings.drawBoard(painter, {WallLayout::margin, base}, m_layout.boardWidth(), dpr);
-            painter.fillRect(QRectF(rect.left(), rect.bottom() - 30, rect.width(), 30), QColor(40, 22, 10, 70));
-            painter.restore();
-            m_runShadow.paintSingle(painter, raised, dpr);
-            drawSpine(raised, look);
-            painter.save();
-            painter.setCompositionMode(QPainter::CompositionMode_Plus);
-            const int add = qRound(255 * spineBrighten * lift);
-            painter.fillRect(raised, QColor(add, add, add));
-            painter.restore();
-        }
-        if (r == m_layout.rows.size() - 1 && m_layout.bookEnd)
-            m_bookEnd.sprite(dpr).draw(painter, *m_layout.bookEnd);
     }
 }
 
@@ -944,11 +723,6 @@ shelf::WallScrollBar ShelfView::scrollBar() const
 double ShelfView::scrollBarOpening() const
 {
     return m_barOpening.value(m_frames.now());
-}
-
-void ShelfView::paintScrollBar(QPainter &painter)
-{
-    scrollBar().paint(painter, scrollBarOpening(), m_barGrab.has_value());
 }
 
 void ShelfView::openScrollBar(bool open)

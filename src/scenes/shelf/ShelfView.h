@@ -2,17 +2,13 @@
 
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
-#include "paint/RenderCache.h"
 #include "paint/Spring.h"
-#include "paint/Sprite.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/pullout/PullOut.h"
 #include "scenes/shelf/CoverColours.h"
 #include "scenes/shelf/KeptPlace.h"
 #include "scenes/shelf/ShelfLists.h"
-#include "scenes/shelf/LedgeCover.h"
-#include "scenes/shelf/Spines.h"
-#include "scenes/shelf/WallDrawings.h"
+#include "scenes/shelf/WallFramePainter.h"
 #include "scenes/shelf/WallPlaces.h"
 #include "scenes/shelf/WallScrollBar.h"
 #include "scenes/vinyl/CoverArt.h"
@@ -118,12 +114,12 @@ public:
     void paintWall(QPainter &painter, qreal devicePixelRatio, const QRectF &exposed);
 
     // What the caches hold, for the measurements.
-    const shelf::SpineRenderer &spines() const { return m_spines; }
-    const shelf::WallBackground &wall() const { return m_wallDrawings.background(); }
-    const shelf::OakShelfRenderer &boards() const { return m_wallDrawings.boards(); }
+    const shelf::SpineRenderer &spines() const { return m_painter.spines(); }
+    const shelf::WallBackground &wall() const { return m_painter.drawings().background(); }
+    const shelf::OakShelfRenderer &boards() const { return m_painter.drawings().boards(); }
     // The wall and the boards of a resized window are being made on the drawing thread; till
     // then frames stretch those of the window before.
-    bool isMakingWall() const { return m_wallDrawings.isMaking(); }
+    bool isMakingWall() const { return m_painter.drawings().isMaking(); }
     qsizetype cachedBytes() const;
 
 Q_SIGNALS:
@@ -181,21 +177,14 @@ private:
     void setCurrent(qsizetype place, Reveal reveal);
     void reveal(qsizetype place, Reveal how);
     void scrollTo(double offset);
-    // The place the wall was left in is kept in the settings as it changes; a new view goes
-    // back to it and keeps to it through the library's loading and the window's first sizes,
-    // until the wall is moved.
+    // The place the wall was left in is kept in the settings as it changes (see PlaceKeeper).
     void keepPlace();
-    // The place is written a moment after it changes (at most twice a second while the wall
-    // moves), and at once when the view goes.
-    QCoro::Task<> writePlaceSoon();
-    void writePlace();
     void restorePlace();
-    void endRestoring() { m_restoring.reset(); }
+    void endRestoring() { m_places.endRestoring(); }
     // The shape the focus ring goes round, in content points.
     QPainterPath placeShape(qsizetype place) const;
     void updatePlace(qsizetype place);
     void announceCurrent(bool always);
-    void paintFocusRing(QPainter &painter, const QRectF &visible);
     void beginCrossFade();
     void startColourPass(ColourPassCause cause = ColourPassCause::order);
     QCoro::Task<> runColourPass(quint64 generation);
@@ -207,15 +196,9 @@ private:
                  std::optional<qsizetype> index, double response);
     double liftOf(const std::unordered_map<qsizetype, Lift> &lifts, qsizetype index) const;
     bool isLifting(const std::unordered_map<qsizetype, Lift> &lifts, qsizetype index) const;
-    shelf::SpineLook spineLook(const ShelfEntry &entry, int thickness);
-    void paintHeaders(QPainter &painter, const QRectF &visible);
-    void paintLedge(QPainter &painter, const QRectF &visible, qreal dpr);
-    void paintShelves(QPainter &painter, const QRectF &visible, qreal dpr);
-    void paintScrollBar(QPainter &painter);
     void openScrollBar(bool open);
     // How far a page key or a press on the scroll bar's track moves the wall.
     double pageStep() const;
-    const Sprite &coverShadow(qreal dpr);
     QImage renderFrame(qreal dpr);
 
     Services m_services;
@@ -231,10 +214,7 @@ private:
     qsizetype m_current = -1;
     // The record the screen reader was last told of, and whether on the ledge.
     std::optional<std::pair<bool, LibraryItem>> m_announced;
-    std::optional<shelf::KeptPlace> m_restoring;
-    std::optional<shelf::KeptPlace> m_kept;
-    bool m_keptWritten = true;
-    bool m_writingPlace = false;
+    shelf::PlaceKeeper m_places;
     QPointer<PullOut> m_pullOut;
 
     shelf::ShelfLists m_lists;
@@ -262,13 +242,8 @@ private:
     // Drawings.
     // The pixel ratio of the last frame, none before the first.
     std::optional<qreal> m_drawnRatio;
-    shelf::WallDrawings m_wallDrawings;
-    shelf::BookEndRenderer m_bookEnd;
-    shelf::SpineRenderer m_spines;
-    shelf::SpineRunShadow m_runShadow;
+    shelf::WallFramePainter m_painter{m_colours};
     std::vector<std::unique_ptr<CoverArt>> m_ledgeArt;
-    std::vector<shelf::LedgeCover> m_ledgeCovers;
-    RenderCache<NoKey, Sprite> m_coverShadow;
 };
 
 } // namespace velloran
