@@ -2,22 +2,46 @@
 # Builds the Debian package of Velloran and writes dist/velloran_<version>_<arch>.deb: a
 # release build of the program alone (optimised, no tests, no benchmarks, no sanitisers)
 # made by dpkg-buildpackage and debhelper from debian/, in a copy of this checkout under
-# build-deb/. Installs what the build needs (debian/control's Build-Depends) when some of
-# it is missing. The optional argument is the number of parallel jobs (default: all
-# processors).
+# build-deb/. With --source it writes the source package instead (dist/velloran_<version>.dsc
+# and its tarball). Installs what the build needs (debian/control's Build-Depends) when some
+# of it is missing, and nothing else: installed packages are never upgraded. The optional
+# argument is the number of parallel jobs (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+build=binary
+if [ "${1:-}" = --source ]; then
+  build=source
+  shift
+fi
 jobs=${1:-$(nproc)}
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
-if ! command -v dpkg-checkbuilddeps >/dev/null || ! dpkg-checkbuilddeps >/dev/null 2>&1; then
+install_missing() {
+  echo "Installing what the package build needs: $*"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+    --no-upgrade "$@"
+}
+updated=
+if ! command -v dpkg-checkbuilddeps >/dev/null || ! command -v g++ >/dev/null; then
   "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends build-essential dpkg-dev
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get build-dep -y --no-install-recommends ./
+  updated=yes
+  install_missing build-essential dpkg-dev
+fi
+# dpkg-checkbuilddeps names each unmet dependency, with its version bound, after the colon.
+if ! unmet=$(dpkg-checkbuilddeps 2>&1); then
+  missing=$(sed -n 's/.*Unmet build dependencies: //p' <<<"$unmet" |
+    sed -E 's/ *\([^)]*\)//g; s/ *\| *[^ ]+//g')
+  if [ -z "$missing" ]; then
+    echo "$unmet" >&2
+    exit 1
+  fi
+  [ -n "$updated" ] || "${sudo[@]}" apt-get update
+  # shellcheck disable=SC2086 # one package name per word
+  install_missing $missing
 fi
 
 version=$(dpkg-parsechangelog -S Version)
@@ -47,9 +71,16 @@ if command -v ccache >/dev/null; then
   fi
 fi
 
-(cd "$stage" && dpkg-buildpackage --build=binary --no-sign -j"$jobs")
+(cd "$stage" && dpkg-buildpackage --build="$build" --no-sign -j"$jobs")
 
 mkdir -p dist
-package=velloran_${version}_${arch}.deb
-cp "build-deb/$package" dist/
-echo "dist/$package"
+if [ "$build" = source ]; then
+  for file in "velloran_${version}.dsc" "velloran_${version}.tar.xz"; do
+    cp "build-deb/$file" dist/
+    echo "dist/$file"
+  done
+else
+  package=velloran_${version}_${arch}.deb
+  cp "build-deb/$package" dist/
+  echo "dist/$package"
+fi

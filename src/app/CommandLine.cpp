@@ -63,7 +63,12 @@ QString CommandLine::helpText()
            "  VELLORAN_ACCOUNTS_URL   the accounts service (default: Spotify's)\n"
            "  VELLORAN_API_URL        the Web API (default: Spotify's)\n"
            "  VELLORAN_SDK_URL        the Web Playback SDK script (default: Spotify's)\n"
-           "  VELLORAN_WIDEVINE_PATH  a Widevine CDM library or the folder that holds it\n"_s;
+           "  VELLORAN_WIDEVINE_PATH  a Widevine CDM library or the folder that holds it\n"
+           "  VELLORAN_INSPECT        a port for examining the player page from Chromium\n"
+           "                          (anyone on this computer can then control it)\n"
+           "\n"
+           "Velloran is free software under the GNU General Public License, version 3 or\n"
+           "later.\n"_s;
 }
 
 QString CommandLine::versionText()

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutDialog.h"
 #include "app/NoSoundDialog.h"
 #include "appmodel/AppModel.h"
 #include "playback/SoundOutputs.h"
@@ -76,6 +77,9 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     connect(&model.auth(), &SpotifyAuth::tokensChanged, this, enableLogOut);
     enableLogOut();
     connect(m_logOut, &QAction::triggered, this, [this] { m_model.logOut(); });
+    m_about = app->addAction(u"About Velloran"_s);
+    m_about->setMenuRole(QAction::AboutRole);
+    connect(m_about, &QAction::triggered, this, &MainWindow::showAbout);
     app->addSeparator();
     QAction *quit = app->addAction(u"&Quit"_s);
     quit->setShortcut(QKeySequence::Quit);
@@ -129,6 +133,22 @@ void MainWindow::showNoSound()
     m_noSoundDialog = new NoSoundDialog(dynamic_cast<WebPlaybackEngine *>(&m_model.engine()), m_model.auth(), this);
     m_noSoundDialog->setAttribute(Qt::WA_DeleteOnClose);
     m_noSoundDialog->open();
+}
+
+AboutDialog *MainWindow::aboutDialog() const
+{
+    return m_aboutDialog;
+}
+
+void MainWindow::showAbout()
+{
+    if (!m_aboutDialog) {
+        m_aboutDialog = new AboutDialog(this);
+        m_aboutDialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_aboutDialog->open();
+    m_aboutDialog->raise();
+    m_aboutDialog->activateWindow();
 }
 
 void MainWindow::addViewMenu()

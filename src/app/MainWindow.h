@@ -9,6 +9,7 @@ class QActionGroup;
 namespace velloran {
 
 class AppModel;
+class AboutDialog;
 class NoSoundDialog;
 class RootView;
 
@@ -27,6 +28,9 @@ public:
     QAction *noSoundAction() const { return m_noSound; }
     void showNoSound();
     NoSoundDialog *noSoundDialog() const;
+    QAction *aboutAction() const { return m_about; }
+    void showAbout();
+    AboutDialog *aboutDialog() const;
     // "Shelf", "Crates" and "Turntable", in that order.
     QList<QAction *> roomActions() const;
 
@@ -48,6 +52,8 @@ private:
     QAction *m_logOut;
     QAction *m_noSound;
     QPointer<NoSoundDialog> m_noSoundDialog;
+    QAction *m_about;
+    QPointer<AboutDialog> m_aboutDialog;
     QActionGroup *m_rooms = nullptr;
 };
 

@@ -22,6 +22,12 @@ int registerBundledFonts()
     }
     // Drawings may name the serif by its PostScript name.
     QFont::insertSubstitution(u"InstrumentSerif-Regular"_s, serif());
+#ifdef VELLORAN_SYSTEM_MONO_FONT
+    // This build leaves the monospace family to the system's fonts.
+    if (!QFontDatabase::families().contains(mono()))
+        qWarning("The JetBrains Mono font is not installed; readouts use another monospace "
+                 "font. Install the fonts-jetbrains-mono package.");
+#endif
     return registered;
 }
 

@@ -67,9 +67,26 @@ TEST(PackageFiles, ManualPageDescribesWhatHelpLists)
     const QSet<QString> described = matches(manualPageSection(u"OPTIONS"_s), optionPattern);
     for (const QString &option : options)
         EXPECT_TRUE(described.contains(option)) << "OPTIONS in the manual page lacks " << option.toStdString();
+    // The program's own variables are listed in both or in neither.
     const QSet<QString> environment = matches(manualPageSection(u"ENVIRONMENT"_s), variablePattern);
     for (const QString &variable : variables)
         EXPECT_TRUE(environment.contains(variable)) << "ENVIRONMENT in the manual page lacks " << variable.toStdString();
+    for (const QString &variable : environment)
+        EXPECT_TRUE(variables.contains(variable)) << "--help lacks " << variable.toStdString();
+}
+
+TEST(PackageFiles, ManualPageKeepsLinksWhole)
+{
+    // roff hyphenates a long word at the line's end; "\\%" before a link forbids it, so a
+    // reader can copy the link as it stands.
+    const QString page = readText(u"resources/velloran.1"_s);
+    const QRegularExpression link(u"(\\S*)://"_s);
+    int links = 0;
+    for (const QRegularExpressionMatch &match : link.globalMatch(page)) {
+        ++links;
+        EXPECT_TRUE(match.captured(1).startsWith(u"\\%"_s)) << match.captured(0).toStdString();
+    }
+    EXPECT_GT(links, 0);
 }
 
 TEST(PackageFiles, ManualPageDescribesEveryVariableTheProgramReads)

@@ -6,6 +6,7 @@
 #include "TemporaryHome.h"
 #include "TestSettings.h"
 
+#include "app/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "app/NoSoundDialog.h"
 #include "app/ProgramServices.h"
@@ -180,4 +181,32 @@ TEST(WindowKeys, WhyIsThereNoSoundListsEachCheckAndClosesByKeyboard)
     EXPECT_EQ(close->text().remove(u'&'), u"Close"_s);
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window->noSoundDialog(); }, 5000));
+}
+
+TEST(WindowKeys, AboutSaysVersionLicenceAndMakerAndClosesByKeyboard)
+{
+    ConnectedWindow w;
+    ASSERT_EQ(w.window->aboutAction()->text(), u"About Velloran"_s);
+    w.window->aboutAction()->trigger();
+    AboutDialog *about = w.window->aboutDialog();
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->isVisible());
+    const QString text = about->plainText();
+    EXPECT_TRUE(text.startsWith(u"Velloran "_s + QStringLiteral(VELLORAN_VERSION) + u'\n')) << text.toStdString();
+    for (const QString &words : {u"GNU General Public License, version 3 or later"_s, u"QCoro (MIT)"_s,
+                                 u"QtKeychain (BSD-3-Clause)"_s, u"SIL Open Font License 1.1"_s,
+                                 u"not made by, endorsed by or affiliated with Spotify"_s})
+        EXPECT_TRUE(text.contains(words)) << words.toStdString();
+    // A screen reader is told the whole text when the dialog opens.
+    EXPECT_EQ(about->accessibleDescription(), text);
+
+    // Tab reaches the licence's link before the button.
+    auto *close = qobject_cast<QPushButton *>(about->focusWidget());
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text().remove(u'&'), u"Close"_s);
+    QTest::keyClick(about, Qt::Key_Tab);
+    EXPECT_TRUE(about->focusWidget()->accessibleName().contains(u"Read the licence"_s))
+        << about->focusWidget()->accessibleName().toStdString();
+    QTest::keyClick(about, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window->aboutDialog(); }, 5000));
 }
