@@ -3,6 +3,7 @@
 // stand-in that never answers, so every figure is the program's own work:
 //
 //     build/bin/bench_big_library [--runs N] [--folder DIR] [--start-only]
+//         [--first-load [--profile-with heaptrack]]
 //
 // The library is generated once (the stand-in's catalogue generator, written as the library
 // writes its snapshot) into a scratch folder and reused by later runs. Each run, in a process
@@ -18,6 +19,11 @@
 // A step that takes longer than its limit is reported as such and ends the run. --start-only
 // ends each run after the memory after the start (to profile the start with heaptrack, give it
 // the measuring process: bench_big_library --measure DIR --start-only).
+//
+// --first-load measures instead the start with no library kept, against a stand-in (served by
+// the benchmark's own process, outside the measured one) holding the same 20,000 albums and
+// 400 playlists: the time until the whole library is in and saved, the highest PSS of all the
+// program's processes on the way (sampled every 100 ms), and the PSS once it has settled.
 //
 // Run it inside a D-Bus session (dbus-run-session) so that the MPRIS player has a bus.
 
@@ -40,6 +46,7 @@
 #include "spotify/AuthorizationOpener.h"
 #include "spotify/TokenStore.h"
 #include "standin/StandinCatalogue.h"
+#include "standin/StandinServer.h"
 #include "webplayer/WebEngineSetup.h"
 
 #include <QAbstractEventDispatcher>
@@ -55,6 +62,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -267,6 +276,35 @@ LibrarySnapshot collectorsLibrary()
 
 // Writes the library into the scratch folder unless an earlier run did; then measures it in
 // processes of their own, so that making it is never counted.
+// Serves the collector's library from a stand-in in this process while each run, a process of
+// its own, loads it.
+int serveAndMeasureFirstLoad(int argc, char **argv, const QString &folder, int runs, bool startOnly,
+                             const QString &profiler)
+{
+    QCoreApplication app(argc, argv);
+    standin::StandinServer server(standin::Catalogue::generate({albumCount, playlistCount, 32}));
+    if (!server.listenOnLoopback()) {
+        std::fprintf(stderr, "the stand-in cannot listen\n");
+        return 1;
+    }
+    int status = 0;
+    for (int run = 0; run < runs; ++run) {
+        QProcess measured;
+        measured.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList arguments{QString::fromLocal8Bit(argv[0]), u"--measure-first-load"_s, folder,
+                              server.baseUrl().toString(), server.accounts().issueTokens().access};
+        if (startOnly)
+            arguments.append(u"--start-only"_s);
+        const QString program = profiler.isEmpty() ? arguments.takeFirst() : profiler;
+        measured.start(program, arguments);
+        QEventLoop loop;
+        QObject::connect(&measured, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        status = std::max(status, measured.exitCode());
+    }
+    return status;
+}
+
 int prepareAndMeasure(int argc, char **argv, const QString &folder, int runs, bool startOnly)
 {
     {
@@ -297,6 +335,71 @@ int prepareAndMeasure(int argc, char **argv, const QString &folder, int runs, bo
         status = std::max(status, measured.exitCode());
     }
     return status;
+}
+
+// The start with nothing kept, the library read from the stand-in at `server` page by page.
+int measureFirstLoad(int argc, char **argv, const QString &folder, const QUrl &server, const QString &access,
+                     bool startOnly)
+{
+    Watchdog watchdog;
+    watchdog.arm("the first load", std::chrono::seconds{600});
+    QDir(folder + u"/first-load"_s).removeRecursively();
+    qputenv("XDG_DATA_HOME", QString(folder + u"/first-load/data"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QString(folder + u"/first-load/config"_s).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepFreedPicturesReturned();
+    LibraryPreload preload(supportLocation(Library::fileName()));
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    prepareWebEngine();
+    QApplication app(argc, argv);
+    limitPaintingThreads();
+    fonts::registerBundledFonts();
+    QSettings settings(folder + u"/first-load/config/settings.ini"_s, QSettings::IniFormat);
+    QNetworkAccessManager network;
+    MemoryTokenStore tokens;
+    tokens.setData(Tokens{access, u"refresh"_s, addSeconds(SystemClock::shared().now(), 3600)}.toJson());
+    NoBrowser opener;
+    AppModel model(AppModel::Services{SystemClock::shared(), settings, &network, tokens, opener,
+                                      SpotifyConfig::forServer(server), makeWebPlaybackEngine, {},
+                                      [&preload] { return preload.take(); }});
+    double peak = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = std::max(peak, treePss()); });
+    sampler.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<MainWindow> window = makeMainWindow(model);
+    window->show();
+    const qsizetype expected = albumCount + playlistCount;
+    while (model.library().isLoading() || model.library().entries().size() < expected) {
+        if (model.library().error()) {
+            std::printf("  the first load failed: %s\n", qPrintable(*model.library().error()));
+            return 1;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // The library's save follows the load after a short delay, on the file writer's thread.
+    QTest::qWait(1000);
+    fileWriterPool().waitForDone();
+    const double loaded = clock.nsecsElapsed() / 1e6;
+    std::printf("first load from the service (%lld entries): in and saved after %.0f ms; library.json %.1f MB\n",
+                static_cast<long long>(model.library().entries().size()), loaded,
+                QFileInfo(supportPath(Library::fileName())).size() / 1e6);
+    watchdog.arm("settling", std::chrono::seconds{120});
+    QTest::qWait(8000);
+    sampler.stop();
+    std::printf("  PSS of all processes: highest during the first load %.0f MB, after it settled %.0f MB\n", peak,
+                treePss());
+    std::fflush(stdout);
+    // Left without freeing anything, so that a heap profiler lists what the loaded library holds.
+    if (startOnly)
+        _exit(0);
+    watchdog.disarm();
+    window.reset();
+    return 0;
 }
 
 int measure(int argc, char **argv, const QString &folder, bool startOnly)
@@ -417,14 +520,25 @@ int main(int argc, char **argv)
         startOnly = startOnly || std::strcmp(argv[i], "--start-only") == 0;
     if (argc >= 3 && std::strcmp(argv[1], "--measure") == 0)
         return measure(argc, argv, QString::fromLocal8Bit(argv[2]), startOnly);
+    if (argc >= 5 && std::strcmp(argv[1], "--measure-first-load") == 0)
+        return measureFirstLoad(argc, argv, QString::fromLocal8Bit(argv[2]), QUrl(QString::fromLocal8Bit(argv[3])),
+                                QString::fromLocal8Bit(argv[4]), startOnly);
+    bool firstLoad = false;
+    for (int i = 1; i < argc; ++i)
+        firstLoad = firstLoad || std::strcmp(argv[i], "--first-load") == 0;
 
     int runs = 1;
+    QString profiler;
     QString folder = QDir::tempPath() + u"/velloran-big-library"_s;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--folder") == 0)
             folder = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--profile-with") == 0)
+            profiler = QString::fromLocal8Bit(argv[++i]);
     }
+    if (firstLoad)
+        return serveAndMeasureFirstLoad(argc, argv, folder, runs, startOnly, profiler);
     return prepareAndMeasure(argc, argv, folder, runs, startOnly);
 }

@@ -6,6 +6,7 @@
 #include "model/RegularFile.h"
 #include "model/OperationCancelled.h"
 #include "model/SavedAlbumsRefresh.h"
+#include "model/SharedNames.h"
 #include "model/SupportDirectory.h"
 #include "core/Latch.h"
 #include "spotify/SpotifyAPI.h"
@@ -316,9 +317,11 @@ Library::refreshSavedAlbums(SpotifyAPI api, QList<SpotifySavedAlbum> known, bool
 {
     SpotifyAPI::PageWalk<SpotifySavedAlbum> walk(api, SpotifyAPI::savedAlbumsPath());
     SavedAlbumsRefresh refresh(std::move(known), readEveryPage);
+    SharedNames names;
     while (!walk.atEnd() && !refresh.isComplete()) {
         auto page = walk.next();
         QList<SpotifySavedAlbum> items = co_await std::move(page);
+        names.share(items);
         refresh.take(std::move(items), walk.total());
         report(refresh.readCount(), walk.total());
     }

@@ -67,6 +67,9 @@ QCoro::Task<HttpResponse> exchange(QNetworkAccessManager *network, QNetworkReque
 
     const QPointer<QNetworkReply> reply(raw);
     const Latch finished = Latch::openedBy(raw, &QNetworkReply::finished);
+    // A reply its manager takes down never finishes: the wait ends then too, rather than
+    // keeping this request and everything awaiting it suspended for good.
+    QObject::connect(raw, &QObject::destroyed, [latch = finished]() mutable { latch.open(); });
     if (!raw->isFinished())
         co_await finished.wait();
     // The manager takes its replies down with it.

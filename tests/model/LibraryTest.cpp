@@ -146,6 +146,36 @@ TEST_F(LibraryTest, LoadFillsTheListsAndDatesAndWritesOneSnapshot)
     EXPECT_EQ(restarted->entries(), library->entries());
 }
 
+// The service gives every track copies of its artists and type; the library keeps one of each.
+TEST_F(LibraryTest, TracksLoadedFromTheServiceShareTheirRepeatedNames)
+{
+    auto library = makeLibrary();
+    test::await(library->load());
+    QHash<QString, const SpotifyArtist *> artistLists;
+    const QString *type = nullptr;
+    int shared = 0;
+    for (const SpotifyAlbum &album : library->albums()) {
+        ASSERT_TRUE(album.tracks);
+        for (const SpotifyTrack &track : album.tracks->items) {
+            ASSERT_TRUE(track.artists && track.type);
+            QString names;
+            for (const SpotifyArtist &artist : *track.artists)
+                names += artist.name + u'\0';
+            const auto first = artistLists.constFind(names);
+            if (first == artistLists.constEnd()) {
+                artistLists.insert(names, track.artists->constData());
+            } else {
+                EXPECT_EQ(track.artists->constData(), *first);
+                ++shared;
+            }
+            if (!type)
+                type = &*track.type;
+            EXPECT_EQ(track.type->constData(), type->constData());
+        }
+    }
+    EXPECT_GT(shared, 10);
+}
+
 // Through the shared fetch one unreadable entry once failed the whole refresh.
 TEST_F(LibraryTest, AnOddEntryOfAPageIsSkippedAndTheLibraryStillLoads)
 {

@@ -86,7 +86,9 @@ TEST_F(LoginViewTest, AFailedLoginShowsItsMessageUntilTheNextAttempt)
 
     view.activate(); // a new attempt clears the message
     EXPECT_FALSE(view.error());
+    // The cancelled login ends on a later turn; left waiting, its coroutine would outlive the test.
     auth.cancelLogin();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isBusy(); }, 2000));
 }
 
 TEST_F(LoginViewTest, APendingLoginShowsCancelInPlaceOfTheCaption)
