@@ -6,6 +6,34 @@
 
 namespace velloran {
 
+namespace {
+
+bool motionEnabled = true;
+// Every subscription made, so that switching motion off finishes what moves anywhere.
+QList<FrameSubscription *> &allSubscriptions()
+{
+    static QList<FrameSubscription *> subscriptions;
+    return subscriptions;
+}
+
+} // namespace
+
+bool Motion::isEnabled()
+{
+    return motionEnabled;
+}
+
+void Motion::setEnabled(bool enabled)
+{
+    motionEnabled = enabled;
+    if (enabled)
+        return;
+    // What moves jumps to its end; a running subscription still gets its next frame, in
+    // which its scene sees all still.
+    for (FrameSubscription *subscription : std::as_const(allSubscriptions()))
+        subscription->finishAnimations();
+}
+
 double FrameStepper::step(double seconds)
 {
     const double step = m_last ? std::clamp(seconds - *m_last, 0.0, maxStep) : 0.0;
@@ -66,11 +94,15 @@ FrameSubscription::FrameSubscription(QWidget &owner, const Clock &clock, std::fu
     , m_epoch(clock.now())
     , m_onFrame(std::move(onFrame))
 {
+    allSubscriptions().append(this);
 }
 
 FrameSubscription::~FrameSubscription()
 {
-    stop();
+    // The scene's animations are its members, gone before it: none is left to step.
+    Q_ASSERT(m_animations.empty());
+    allSubscriptions().removeOne(this);
+    leave();
 }
 
 double FrameSubscription::now() const
@@ -81,16 +113,18 @@ double FrameSubscription::now() const
 FrameTime FrameSubscription::next()
 {
     const double seconds = now();
-    return {seconds, m_stepper.step(seconds)};
+    const FrameTime time{seconds, m_stepper.step(seconds)};
+    for (Animation *animation : m_animations)
+        animation->advance(time.step);
+    if (!m_held && !isAnimating())
+        leave();
+    return time;
 }
 
 void FrameSubscription::start()
 {
-    if (m_clock)
-        return;
-    m_stepper.reset();
-    m_clock = &FrameClock::of(m_owner);
-    m_clock->join(this);
+    m_held = true;
+    join();
 }
 
 void FrameSubscription::startFromNow()
@@ -102,10 +136,108 @@ void FrameSubscription::startFromNow()
 
 void FrameSubscription::stop()
 {
+    m_held = false;
+    if (!isAnimating())
+        leave();
+}
+
+bool FrameSubscription::isAnimating() const
+{
+    return std::any_of(m_animations.begin(), m_animations.end(), [](const Animation *a) { return a->isMoving(); });
+}
+
+void FrameSubscription::settle()
+{
+    finishAnimations();
+    m_held = false;
+    leave();
+    m_stepper.reset();
+}
+
+void FrameSubscription::finishAnimations()
+{
+    for (Animation *animation : m_animations)
+        animation->finish();
+}
+
+void FrameSubscription::join()
+{
+    if (m_clock)
+        return;
+    m_stepper.reset();
+    m_clock = &FrameClock::of(m_owner);
+    m_clock->join(this);
+}
+
+void FrameSubscription::leave()
+{
     if (!m_clock)
         return;
     m_clock->leave(this);
     m_clock = nullptr;
+}
+
+Animation::Animation(FrameSubscription &frames)
+    : m_frames(frames)
+{
+    m_frames.m_animations.push_back(this);
+}
+
+Animation::~Animation()
+{
+    std::erase(m_frames.m_animations, this);
+}
+
+void Animation::began()
+{
+    if (!Motion::isEnabled())
+        finish();
+    m_frames.join();
+}
+
+FrameTween::FrameTween(FrameSubscription &frames, double duration, QEasingCurve curve, double value)
+    : Animation(frames)
+    , m_tween(duration, std::move(curve), value)
+{
+}
+
+void FrameTween::setTarget(double target)
+{
+    if (target == m_tween.target())
+        return;
+    m_tween.setTarget(target, frames().now());
+    began();
+}
+
+void FrameTween::restart(double from, double target, double duration, QEasingCurve curve)
+{
+    m_tween = Tween(duration, std::move(curve), from);
+    m_tween.setTarget(target, frames().now());
+    began();
+}
+
+double FrameTween::value() const
+{
+    return m_tween.value(frames().now());
+}
+
+bool FrameTween::isMoving() const
+{
+    return m_tween.isRunning(frames().now());
+}
+
+FrameSpring::FrameSpring(FrameSubscription &frames, double response, double dampingFraction, double value,
+                         double tolerance)
+    : Animation(frames)
+    , m_spring(response, dampingFraction, value)
+    , m_tolerance(tolerance)
+{
+}
+
+void FrameSpring::setTarget(double target)
+{
+    m_spring.setTarget(target);
+    began();
 }
 
 } // namespace velloran

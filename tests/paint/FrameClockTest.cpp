@@ -1,12 +1,17 @@
 #include "paint/FrameClock.h"
 
+#include "paint/CrossFade.h"
+
 #include "core/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velloran;
 
@@ -113,4 +118,105 @@ TEST(FrameClockTest, ASceneMayLeaveOrGoAwayDuringATick)
     orphan.start();
     popup.reset();
     EXPECT_FALSE(orphan.isRunning());
+}
+
+TEST(FrameClockTest, RunsWhileAnAnimationMovesAndSettlesThemAllAtOnce)
+{
+    ManualClock clock;
+    QWidget window;
+    FrameSubscription loop(window, clock, [] {});
+    FrameTween fade(loop, 0.3, QEasingCurve(QEasingCurve::Linear), 0);
+    FrameSpring lift(loop, 0.3, 0.8, 0);
+
+    // Each kind of animation alone keeps the loop going till it ends, and no longer.
+    const struct {
+        const char *name;
+        std::function<void()> set;
+        std::function<double()> value;
+        double end;
+    } cases[] = {
+        {"tween", [&] { fade.setTarget(1); }, [&] { return fade.value(); }, 1},
+        {"spring", [&] { lift.setTarget(1); }, [&] { return lift.value(); }, 1},
+    };
+    for (const auto &c : cases) {
+        fade.snapTo(0);
+        lift.snapTo(0);
+        c.set();
+        EXPECT_TRUE(loop.isRunning()) << c.name;
+        loop.next();
+        int frames = 0;
+        while (loop.isRunning() && frames < 1000) {
+            clock.advanceSeconds(0.016);
+            loop.next();
+            ++frames;
+        }
+        EXPECT_FALSE(loop.isRunning()) << c.name;
+        EXPECT_GT(frames, 5) << c.name;
+        EXPECT_NEAR(c.value(), c.end, FrameSpring::defaultTolerance) << c.name;
+    }
+
+    // A scene's own hold outlasts its animations; its animations outlast the hold.
+    loop.start();
+    loop.next();
+    EXPECT_TRUE(loop.isRunning());
+    fade.setTarget(1);
+    loop.stop();
+    EXPECT_TRUE(loop.isRunning());
+    clock.advanceSeconds(0.1);
+    loop.next();
+    EXPECT_TRUE(loop.isRunning());
+
+    // One settle finishes every animation, wherever it stood.
+    lift.setTarget(0);
+    clock.advanceSeconds(0.05);
+    loop.next();
+    loop.settle();
+    EXPECT_FALSE(loop.isRunning());
+    EXPECT_FALSE(loop.isAnimating());
+    EXPECT_EQ(fade.value(), 1.0);
+    EXPECT_EQ(lift.value(), 0.0);
+}
+
+TEST(FrameClockTest, MotionSwitchedOffEndsEveryAnimationAtOnce)
+{
+    ManualClock clock;
+    QWidget window;
+    QWidget otherWindow;
+    int frames = 0;
+    FrameSubscription loop(window, clock, [&] { ++frames; });
+    FrameSubscription other(otherWindow, clock, [] {});
+    FrameTween fade(loop, 0.3, QEasingCurve(QEasingCurve::Linear), 0);
+    FrameSpring lift(other, 0.3, 0.8, 0);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    CrossFade crossFade(loop, 0.35, QEasingCurve(QEasingCurve::Linear));
+
+    // Under way in two windows when motion goes off: both are at their ends at once.
+    fade.setTarget(1);
+    lift.setTarget(1);
+    crossFade.begin(picture);
+    clock.advanceSeconds(0.05);
+    loop.next();
+    other.next();
+    ASSERT_TRUE(fade.value() > 0 && fade.value() < 1);
+    Motion::setEnabled(false);
+    EXPECT_EQ(fade.value(), 1.0);
+    EXPECT_EQ(lift.value(), 1.0);
+    EXPECT_FALSE(crossFade.isMoving());
+
+    // Set off while motion is off, an animation is at its end, and the scene still gets the
+    // frame that shows it.
+    fade.setTarget(0);
+    EXPECT_EQ(fade.value(), 0.0);
+    EXPECT_TRUE(loop.isRunning());
+    ASSERT_TRUE(spinUntil([&] { return frames >= 1; }));
+    loop.next();
+    EXPECT_FALSE(loop.isRunning());
+    Motion::setEnabled(true);
+
+    fade.setTarget(1);
+    EXPECT_EQ(fade.value(), 0.0);
+    EXPECT_TRUE(fade.isMoving());
+    loop.settle();
+    other.settle();
 }

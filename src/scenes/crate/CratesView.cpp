@@ -134,7 +134,6 @@ void CratesView::setCurrent(qsizetype index, bool animate)
         m_previous = m_current;
         m_progress.snapTo(0);
         m_progress.setTarget(1);
-        m_frames.start();
     } else {
         m_from.clear();
         m_previous = index;
@@ -216,7 +215,7 @@ void CratesView::setKind(ShelfKind kind)
 CardPose CratesView::displayedPose(qsizetype index) const
 {
     const CardPose target = CardPose::at(index - m_current);
-    if (m_progress.isSettled())
+    if (!m_progress.isMoving())
         return target;
     const auto found = m_from.constFind(index);
     const CardPose from = found != m_from.cend() ? *found : CardPose::at(index - m_previous);
@@ -243,7 +242,7 @@ QList<qsizetype> CratesView::drawnCards() const
             cards.append(i);
     };
     addAround(m_current);
-    if (!m_progress.isSettled()) {
+    if (m_progress.isMoving()) {
         // Cards leaving the built range move out to their places before they go.
         addAround(m_previous);
         for (auto it = m_from.cbegin(); it != m_from.cend(); ++it)
@@ -290,16 +289,14 @@ void CratesView::closePullOut()
 
 void CratesView::advanceFrame()
 {
-    const double dt = m_frames.next().step;
-    const bool moving = !m_progress.isSettled();
-    m_progress.advance(dt);
+    const bool moving = m_progress.isMoving();
+    m_frames.next();
     if (moving)
         updateCards();
 
-    if (m_progress.isSettled()) {
+    if (!m_progress.isMoving()) {
         m_progress.snapTo(1);
         m_from.clear();
-        m_frames.stop();
         syncLoaders();
         // Drawn again still, smoothly sampled.
         updateCards();
@@ -338,9 +335,8 @@ void CratesView::updateCards()
 
 void CratesView::settle()
 {
-    m_progress.snapTo(1);
+    m_frames.settle();
     m_from.clear();
-    m_frames.forgetLastFrame();
     advanceFrame();
     update();
 }
@@ -410,7 +406,7 @@ void CratesView::paintCrate(QPainter &painter, qreal dpr, QRectF exposed)
                                   std::move(cards),
                                   onItem ? m_items[m_current].section : QString(),
                                   m_counter,
-                                  !m_progress.isSettled(),
+                                  m_progress.isMoving(),
                                   hasFocus() && !m_pulled ? std::optional(m_current) : std::nullopt};
     m_painter.paint(painter, frame, dpr, exposed);
     if (exposed.intersects(m_geometry.captionRow())) {

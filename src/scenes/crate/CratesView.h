@@ -152,8 +152,8 @@ private:
     // The cards' move from where they stood to their places for the current card.
     qsizetype m_previous = 0;
     QHash<qsizetype, crate::CardPose> m_from;
-    DampedSpring m_progress{crate::poseResponse, crate::poseDamping, 1};
     FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
+    FrameSpring m_progress{m_frames, crate::poseResponse, crate::poseDamping, 1};
     QRect m_footprint; // the cards' place when a frame was last asked for
 
     crate::CrateGeometry m_geometry;

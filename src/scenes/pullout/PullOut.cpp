@@ -121,7 +121,7 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     , m_library(library)
     , m_clock(clock)
     , m_actions(std::move(actions))
-    , m_presence(pullout::fadeSeconds, timing::easeInOut(), 0)
+    , m_presence(m_frames, pullout::fadeSeconds, timing::easeInOut(), 0)
     , m_sleeveArt(700, store)
     , m_labelArt(nullptr, store)
     , m_play(new PullOutButton(playTitle, this))
@@ -159,8 +159,7 @@ void PullOut::open()
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
-    m_presence.setTarget(1, m_frames.now());
-    m_frames.start();
+    m_presence.setTarget(1);
     arrive();
 }
 
@@ -189,8 +188,7 @@ void PullOut::disappear()
     if (parentWidget() && hadFocus)
         parentWidget()->setFocus(Qt::OtherFocusReason);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_presence.setTarget(0, m_frames.now());
-    m_frames.start();
+    m_presence.setTarget(0);
 }
 
 bool PullOut::eventFilter(QObject *watched, QEvent *event)
@@ -303,31 +301,29 @@ void PullOut::setShown(bool shown)
         m_showSpring.setTarget(1);
     } else {
         const double from = shownValue();
-        m_hide.emplace(pullout::hideSeconds, timing::easeIn(), from);
-        m_hide->setTarget(0, m_frames.now());
+        m_hide.emplace(m_frames, pullout::hideSeconds, timing::easeIn(), from);
+        m_hide->setTarget(0);
     }
-    m_frames.start();
 }
 
 void PullOut::slideDisc(bool out)
 {
-    const double t = m_frames.now();
-    const double from = m_slide.value(t);
+    const double from = m_slide.value();
     if (out) {
-        m_slide = Tween(pullout::slideOutSeconds, pullout::slideOutCurve(), from);
-        m_slide.setTarget(1, t);
+        m_slide.restart(from, 1, pullout::slideOutSeconds, pullout::slideOutCurve());
     } else {
         m_angleAtSlideIn = from > 0 ? discAngle() / from : 0;
-        m_slide = Tween(pullout::slideInSeconds, pullout::slideInCurve(), from);
-        m_slide.setTarget(0, t);
+        m_slide.restart(from, 0, pullout::slideInSeconds, pullout::slideInCurve());
     }
     m_discOut = out;
-    m_frames.start();
+    // Out, the disc turns for as long as it stays out.
+    if (out)
+        m_frames.start();
 }
 
 double PullOut::shownValue() const
 {
-    return m_hide ? m_hide->value(m_frames.now()) : m_showSpring.value();
+    return m_hide ? m_hide->value() : m_showSpring.value();
 }
 
 double PullOut::stageScale() const
@@ -337,8 +333,7 @@ double PullOut::stageScale() const
 
 double PullOut::discAngle() const
 {
-    const double t = m_frames.now();
-    const double out = m_slide.value(t);
+    const double out = m_slide.value();
     // Out, the disc turns with the clock; the turn it had is wound back as it slides home.
     if (m_discOut)
         return out * pullout::spinAngle(secondsBetween(m_spinFrom, m_clock.now()));
@@ -347,7 +342,7 @@ double PullOut::discAngle() const
 
 QRectF PullOut::discRect() const
 {
-    const QRectF disc = m_layout.discAt(m_slide.value(m_frames.now()));
+    const QRectF disc = m_layout.discAt(m_slide.value());
     const double scale = stageScale();
     const QPointF c = m_layout.stage.center();
     return QRectF(c + (disc.topLeft() - c) * scale, disc.size() * scale);
@@ -430,14 +425,14 @@ QCoro::Task<> PullOut::finishPlay(Record record)
 
 void PullOut::advanceFrame()
 {
-    const auto [t, dt] = m_frames.next();
-    const bool stageMoving = !m_showSpring.isSettled() || (m_hide && m_hide->isRunning(t));
-    m_showSpring.advance(dt);
-    const bool fading = m_presence.isRunning(t);
-    const bool sliding = m_slide.isRunning(t);
+    // The stage is drawn in the frame its spring comes to rest in too.
+    const bool stageMoving = m_showSpring.isMoving() || (m_hide && m_hide->isMoving());
+    m_frames.next();
+    const bool fading = m_presence.isMoving();
+    const bool sliding = m_slide.isMoving();
 
     if (m_disappearing && !fading) {
-        m_frames.stop();
+        m_frames.settle();
         hide();
         deleteLater();
         return;
@@ -450,7 +445,7 @@ void PullOut::advanceFrame()
     } else if (m_discOut) {
         update(turningRect());
     }
-    if (!stageMoving && !fading && !sliding && !m_discOut)
+    if (!m_discOut)
         m_frames.stop();
 }
 
@@ -526,7 +521,7 @@ QRectF PullOut::putBackButtonRect() const
 void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
 {
     painter.save();
-    painter.setOpacity(m_presence.value(m_frames.now()));
+    painter.setOpacity(m_presence.value());
     const QImage &back = backdrop(dpr);
     painter.drawImage(exposed, back, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
 
@@ -538,8 +533,8 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
     painter.translate(c);
     painter.scale(scale, scale);
     painter.translate(-c);
-    const QRectF disc = m_layout.discAt(m_slide.value(m_frames.now()));
-    const bool discShows = m_slide.value(m_frames.now()) > 0 || m_slide.isRunning(m_frames.now());
+    const QRectF disc = m_layout.discAt(m_slide.value());
+    const bool discShows = m_slide.value() > 0 || m_slide.isMoving();
     const QRectF sleeveArea =
         QRectF(c + (m_layout.sleeve.topLeft() - c) * scale, m_layout.sleeve.size() * scale).adjusted(-60, -60, 60, 80);
     // The label turns every frame: in short bands its scaled and turned images stay on this

@@ -147,13 +147,13 @@ private:
     QRectF m_sleeveFrame;
 
     // Its motion.
-    DampedSpring m_showSpring{0.5, 0.82};
-    std::optional<Tween> m_hide;
-    Tween m_slide{pullout::slideOutSeconds, pullout::slideOutCurve()};
-    double m_angleAtSlideIn = 0;
-    Tween m_presence{pullout::fadeSeconds, QEasingCurve(QEasingCurve::InOutCubic)};
-    bool m_disappearing = false;
     FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
+    FrameSpring m_showSpring{m_frames, 0.5, 0.82};
+    std::optional<FrameTween> m_hide;
+    FrameTween m_slide{m_frames, pullout::slideOutSeconds, pullout::slideOutCurve()};
+    double m_angleAtSlideIn = 0;
+    FrameTween m_presence{m_frames, pullout::fadeSeconds, QEasingCurve(QEasingCurve::InOutCubic)};
+    bool m_disappearing = false;
 
     // Its drawings.
     pullout::Layout m_layout;

@@ -74,8 +74,8 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_sort(storedShelfSort(m_services.settings))
     , m_places(m_services.settings, m_services.clock)
     , m_colours(m_services.store)
-    , m_fade(crossFadeSeconds, timing::easeInOut(), 1)
-    , m_barOpening(scrollBarSeconds, timing::easeInOut(), 0)
+    , m_fade(m_frames, crossFadeSeconds, timing::easeInOut())
+    , m_barOpening(m_frames, scrollBarSeconds, timing::easeInOut(), 0)
 {
     installShelfAccessibility();
     setMouseTracking(true);
@@ -257,10 +257,7 @@ void ShelfView::beginCrossFade()
 {
     if (!isVisible() || width() <= 0 || height() <= 0)
         return;
-    m_fadeFrom = renderFrame(devicePixelRatioF());
-    m_fade.snapTo(0);
-    m_fade.setTarget(1, m_frames.now());
-    m_frames.start();
+    m_fade.begin(renderFrame(devicePixelRatioF()));
 }
 
 QImage ShelfView::renderFrame(qreal dpr)
@@ -563,36 +560,31 @@ void ShelfView::updatePlace(qsizetype place)
 
 // Hover.
 
-void ShelfView::setLift(std::unordered_map<qsizetype, Lift> &lifts, std::optional<qsizetype> &current,
-                        std::optional<qsizetype> index, double response)
+void ShelfView::setLift(Lifts &lifts, std::optional<qsizetype> &current, std::optional<qsizetype> index,
+                        double response)
 {
     if (current == index)
         return;
     if (current) {
         auto it = lifts.find(*current);
         if (it != lifts.end())
-            it->second.spring.setTarget(0);
+            it->second.setTarget(0);
     }
     current = index;
-    if (index) {
-        auto it = lifts.find(*index);
-        if (it == lifts.end())
-            it = lifts.emplace(*index, Lift{DampedSpring(response, 0.8), true}).first;
-        it->second.spring.setTarget(1);
-    }
-    m_frames.start();
+    if (index)
+        lifts.try_emplace(*index, m_frames, response, 0.8).first->second.setTarget(1);
 }
 
-double ShelfView::liftOf(const std::unordered_map<qsizetype, Lift> &lifts, qsizetype index) const
+double ShelfView::liftOf(const Lifts &lifts, qsizetype index) const
 {
     const auto it = lifts.find(index);
-    return it == lifts.end() ? 0.0 : it->second.spring.value();
+    return it == lifts.end() ? 0.0 : it->second.value();
 }
 
-bool ShelfView::isLifting(const std::unordered_map<qsizetype, Lift> &lifts, qsizetype index) const
+bool ShelfView::isLifting(const Lifts &lifts, qsizetype index) const
 {
     const auto it = lifts.find(index);
-    return it != lifts.end() && !it->second.spring.isSettled();
+    return it != lifts.end() && it->second.isMoving();
 }
 
 void ShelfView::hoverSpine(std::optional<qsizetype> index)
@@ -632,40 +624,18 @@ QString ShelfView::toolTipAt(QPointF point) const
 
 void ShelfView::advanceFrame()
 {
-    const auto [t, dt] = m_frames.next();
-    bool moving = false;
-    for (auto *lifts : {&m_spineLifts, &m_coverLifts}) {
-        for (auto it = lifts->begin(); it != lifts->end();) {
-            it->second.spring.advance(dt);
-            const bool settled = it->second.spring.isSettled(1e-3);
-            if (settled && it->second.spring.target() == 0) {
-                it = lifts->erase(it);
-                continue;
-            }
-            moving |= !settled;
-            ++it;
-        }
-    }
-    const bool fading = m_fade.isRunning(t) || m_barOpening.isRunning(t);
-    if (!fading && !m_fadeFrom.isNull())
-        m_fadeFrom = QImage();
+    m_frames.next();
+    // A spine or a cover back in its place is forgotten.
+    for (Lifts *lifts : {&m_spineLifts, &m_coverLifts})
+        std::erase_if(*lifts, [](const auto &lift) { return lift.second.target() == 0 && !lift.second.isMoving(); });
     update();
-    if (!moving && !fading)
-        m_frames.stop();
 }
 
 void ShelfView::settle()
 {
-    for (auto *lifts : {&m_spineLifts, &m_coverLifts}) {
-        for (auto it = lifts->begin(); it != lifts->end();) {
-            it->second.spring.snapTo(it->second.spring.target());
-            it = it->second.spring.target() == 0 ? lifts->erase(it) : std::next(it);
-        }
-    }
-    m_fade.snapTo(1);
-    m_barOpening.snapTo(m_barOpening.target());
-    m_fadeFrom = QImage();
-    m_frames.stop();
+    m_frames.settle();
+    for (Lifts *lifts : {&m_spineLifts, &m_coverLifts})
+        std::erase_if(*lifts, [](const auto &lift) { return lift.second.target() == 0; });
     update();
 }
 
@@ -705,14 +675,7 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
         .scrollBarGrabbed = m_barGrab.has_value(),
     };
     m_painter.paint(painter, frame, dpr, exposed);
-
-    if (!m_fadeFrom.isNull()) {
-        const double p = m_fade.value(m_frames.now());
-        painter.save();
-        painter.setOpacity(1 - p);
-        painter.drawImage(exposed, m_fadeFrom, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
-        painter.restore();
-    }
+    m_fade.paint(painter, exposed, dpr);
 }
 
 shelf::WallScrollBar ShelfView::scrollBar() const
@@ -722,7 +685,7 @@ shelf::WallScrollBar ShelfView::scrollBar() const
 
 double ShelfView::scrollBarOpening() const
 {
-    return m_barOpening.value(m_frames.now());
+    return m_barOpening.value();
 }
 
 void ShelfView::openScrollBar(bool open)
@@ -730,8 +693,7 @@ void ShelfView::openScrollBar(bool open)
     const double target = open ? 1 : 0;
     if (m_barOpening.target() == target)
         return;
-    m_barOpening.setTarget(target, m_frames.now());
-    m_frames.start();
+    m_barOpening.setTarget(target);
 }
 
 double ShelfView::pageStep() const

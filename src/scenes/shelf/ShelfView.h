@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
-#include "paint/Spring.h"
+#include "paint/CrossFade.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/pullout/PullOut.h"
 #include "scenes/shelf/CoverColours.h"
@@ -12,7 +12,6 @@
 #include "scenes/shelf/WallPlaces.h"
 #include "scenes/shelf/WallScrollBar.h"
 #include "scenes/vinyl/CoverArt.h"
-#include "paint/Tween.h"
 
 #include <QHash>
 #include <QPointer>
@@ -148,10 +147,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    struct Lift {
-        DampedSpring spring;
-        bool target = false;
-    };
+    using Lifts = std::unordered_map<qsizetype, FrameSpring>;
 
     // A place by what stands there, so the current record follows its record when the places
     // are numbered anew.
@@ -192,10 +188,9 @@ private:
     void pullEntry(const ShelfEntry &entry);
     // Has the wall and the boards a resized window wants made on the drawing thread.
     void followSize();
-    void setLift(std::unordered_map<qsizetype, Lift> &lifts, std::optional<qsizetype> &current,
-                 std::optional<qsizetype> index, double response);
-    double liftOf(const std::unordered_map<qsizetype, Lift> &lifts, qsizetype index) const;
-    bool isLifting(const std::unordered_map<qsizetype, Lift> &lifts, qsizetype index) const;
+    void setLift(Lifts &lifts, std::optional<qsizetype> &current, std::optional<qsizetype> index, double response);
+    double liftOf(const Lifts &lifts, qsizetype index) const;
+    bool isLifting(const Lifts &lifts, qsizetype index) const;
     void openScrollBar(bool open);
     // How far a page key or a press on the scroll bar's track moves the wall.
     double pageStep() const;
@@ -227,15 +222,14 @@ private:
 
     // Motion.
     FrameSubscription m_frames{*this, m_services.clock, [this] { advanceFrame(); }};
-    std::unordered_map<qsizetype, Lift> m_spineLifts;
-    std::unordered_map<qsizetype, Lift> m_coverLifts;
+    Lifts m_spineLifts;
+    Lifts m_coverLifts;
     std::optional<qsizetype> m_hoveredSpine;
     std::optional<qsizetype> m_hoveredCover;
     std::optional<qsizetype> m_pressedSpine;
     std::optional<qsizetype> m_pressedCover;
-    QImage m_fadeFrom;
-    Tween m_fade;
-    Tween m_barOpening;
+    CrossFade m_fade;
+    FrameTween m_barOpening;
     // Where the pointer holds the thumb, from its top, while it is dragged.
     std::optional<double> m_barGrab;
 

@@ -40,10 +40,10 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     , m_sleeveArt(700, store)
     , m_gestures(new StageGestures(*this, turntable, m_pile, m_fit, m_motion))
     , m_keys(new StageKeys(this, turntable, m_motion))
-    , m_sleeveTween(Turntable::sleeveAwaySeconds, timing::easeInOut(), 1)
-    , m_powerLamp(0.3, timing::easeInOut(), turntable.power() ? 1 : 0)
-    , m_targetLight(0.3, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
-    , m_targetGlow(0.4, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
+    , m_sleeveTween(m_frames, Turntable::sleeveAwaySeconds, timing::easeInOut(), 1)
+    , m_powerLamp(m_frames, 0.3, timing::easeInOut(), turntable.power() ? 1 : 0)
+    , m_targetLight(m_frames, 0.3, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
+    , m_targetGlow(m_frames, 0.4, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
     , m_knob(turntable.power())
 {
     setMouseTracking(true);
@@ -60,20 +60,19 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     connect(&m_turntable, &Turntable::flippingChanged, this, &TabletopStage::followFlipping);
     connect(&m_turntable, &Turntable::recordChanged, this, &TabletopStage::followRecord);
     connect(&m_turntable, &Turntable::sleeveAwayChanged, this, [this] {
-        const double t = m_frames.now();
-        const double progress = m_sleeveTween.value(t);
+        const double progress = m_sleeveTween.value();
         m_sleeveFrom = SleeveLook::mix(m_sleeveFrom, m_sleeveTo, progress);
         m_sleeveTo = SleeveLook::of(m_turntable.sleeveAway(), m_turntable.sleeveArriving(), m_turntable.sleeveEmpty());
         m_sleeveTween.snapTo(0);
-        m_sleeveTween.setTarget(1, t);
+        m_sleeveTween.setTarget(1);
     });
     connect(&m_turntable, &Turntable::powerChanged, this, [this](bool on) {
         m_knob.setPower(on);
-        m_powerLamp.setTarget(on ? 1 : 0, m_frames.now());
+        m_powerLamp.setTarget(on ? 1 : 0);
     });
     connect(&m_turntable, &Turntable::targetLightChanged, this, [this](bool on) {
-        m_targetLight.setTarget(on ? 1 : 0, m_frames.now());
-        m_targetGlow.setTarget(on ? 1 : 0, m_frames.now());
+        m_targetLight.setTarget(on ? 1 : 0);
+        m_targetGlow.setTarget(on ? 1 : 0);
     });
     connect(&m_pile, &Pile::changed, this, [this] {
         m_drawings.invalidateBack();
@@ -154,10 +153,9 @@ void TabletopStage::followRecord()
     m_sleeveArt.setEntry(record ? std::optional(ShelfEntry::fromRecord(*record)) : std::nullopt);
 }
 
-bool TabletopStage::animationsRunning(double t) const
+bool TabletopStage::somethingMoves() const
 {
-    return m_sleeveTween.isRunning(t) || m_powerLamp.isRunning(t) || m_targetLight.isRunning(t)
-        || m_targetGlow.isRunning(t) || m_knob.isMoving() || m_pile.isMoving() || m_flipStart.has_value()
+    return m_frames.isAnimating() || m_knob.isMoving() || m_pile.isMoving() || m_flipStart.has_value()
         || m_turntable.discMove().has_value();
 }
 
@@ -173,7 +171,7 @@ void TabletopStage::advanceFrame()
         m_drawings.invalidateBack();
     const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
     const DeckFrameState live = liveState(t, pose);
-    const bool whole = pileMoving || !m_drawings.backValid() || m_turntable.discMove() || m_flipStart || m_sleeveTween.isRunning(t);
+    const bool whole = pileMoving || !m_drawings.backValid() || m_turntable.discMove() || m_flipStart || m_sleeveTween.isMoving();
     if (!m_drawings.holdsDeck()) {
         // The table alone shows until the deck's drawings arrive, and nothing on it moves.
         m_lastDamage = QRegion();
@@ -197,7 +195,7 @@ void TabletopStage::advanceFrame()
     m_shown = live;
     m_shownWhole = whole || !m_drawings.holdsDeck();
 
-    if (!m_motion.isMoving() && !m_turntable.flipping() && !m_turntable.discMove() && !animationsRunning(t)
+    if (!m_motion.isMoving() && !m_turntable.flipping() && !m_turntable.discMove() && !somethingMoves()
         && !m_stillCheckPosted) {
         // Rest is confirmed once more after the events already queued, which may wake the deck.
         m_stillCheckPosted = true;
@@ -208,7 +206,7 @@ void TabletopStage::advanceFrame()
 void TabletopStage::confirmStill()
 {
     m_stillCheckPosted = false;
-    if (m_motion.isMoving() || m_turntable.flipping() || animationsRunning(m_frames.now()))
+    if (m_motion.isMoving() || m_turntable.flipping() || somethingMoves())
         return;
     m_still = true;
     m_frames.stop();
@@ -282,7 +280,7 @@ std::optional<SleeveLook> TabletopStage::sleeveLook(double t) const
         return std::nullopt;
     const SleeveLook target
         = SleeveLook::of(m_turntable.sleeveAway(), m_turntable.sleeveArriving(), m_turntable.sleeveEmpty());
-    const SleeveLook look = m_sleeveTween.isRunning(t) ? SleeveLook::mix(m_sleeveFrom, target, m_sleeveTween.value(t))
+    const SleeveLook look = m_sleeveTween.isMoving() ? SleeveLook::mix(m_sleeveFrom, target, m_sleeveTween.valueAt(t))
                                                        : target;
     if (look.opacity <= 0.001)
         return std::nullopt;
@@ -296,11 +294,11 @@ DeckFrameState TabletopStage::frameState(double t)
     s.arm = m_motion.arm();
     s.lift = m_motion.lift();
     s.knobAngle = m_knob.angle();
-    s.powerLamp = m_powerLamp.value(t);
+    s.powerLamp = m_powerLamp.valueAt(t);
     s.motor = m_turntable.motor();
     s.at45 = m_turntable.at45();
     s.pitch = m_turntable.pitch();
-    s.targetLight = m_targetGlow.value(t);
+    s.targetLight = m_targetGlow.valueAt(t);
     const std::optional<Control> pressed = m_gestures->pressed();
     if (pressed == Control::startStop)
         s.pressed = DeckButton::startStop;
@@ -354,7 +352,7 @@ void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *expo
     const bool discUnderSleeve = pose && pose->layer == 0;
     const std::optional<SleeveLook> look = sleeveLook(t);
     std::optional<StageDrawings::LaidSleeve> laid;
-    if (look && !discUnderSleeve && !m_sleeveTween.isRunning(t) && m_drawings.holdsDeck())
+    if (look && !discUnderSleeve && !m_sleeveTween.isMoving() && m_drawings.holdsDeck())
         laid = m_drawings.laidSleeve(*look, sprites);
     if (!m_drawings.holdsDeck()) {
         // Until the deck's drawings arrive the table stands empty: what lies on it comes with them.

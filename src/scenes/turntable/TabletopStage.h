@@ -111,7 +111,8 @@ private:
     const SoundOutputs *m_outputs = nullptr;
     void wake();
     void confirmStill();
-    bool animationsRunning(double t) const;
+    // Whether anything on the table moves: its animations, the knob, the pile, a flip or a disc on its way.
+    bool somethingMoves() const;
     void followFlipping(bool flipping);
     void followRecord();
     // Shows a part of the drawings made ahead.
@@ -150,12 +151,12 @@ private:
     QRect m_ringArea;
 
     // Animated looks.
-    Tween m_sleeveTween;
+    FrameTween m_sleeveTween;
     SleeveLook m_sleeveFrom;
     SleeveLook m_sleeveTo;
-    Tween m_powerLamp;
-    Tween m_targetLight;
-    Tween m_targetGlow;
+    FrameTween m_powerLamp;
+    FrameTween m_targetLight;
+    FrameTween m_targetGlow;
     PowerKnobMotion m_knob;
     // What the last frame showed of the live layer, and whether the whole stage was redrawn.
     std::optional<DeckFrameState> m_shown;

@@ -171,8 +171,8 @@ void TurntableScreen::followDrawer(bool open)
 
 void TurntableScreen::stepDrawer()
 {
-    m_shift.advance(m_drawerFrames.next().step);
-    if (m_shift.isSettled(0.25)) {
+    m_drawerFrames.next();
+    if (!m_shift.isMoving()) {
         m_shift.snapTo(m_shift.target());
         m_drawerFrames.stop();
     }
@@ -181,8 +181,7 @@ void TurntableScreen::stepDrawer()
 
 void TurntableScreen::settleDrawer()
 {
-    m_shift.snapTo(m_shift.target());
-    m_drawerFrames.stop();
+    m_drawerFrames.settle();
     layoutOverlays();
 }
 

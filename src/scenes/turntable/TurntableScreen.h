@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
-#include "paint/Spring.h"
 
 #include <QWidget>
 
@@ -78,8 +77,9 @@ private:
     QWidget *m_panel;
     SleeveBack *m_sleeveBack;
     Drawer *m_drawer;
-    DampedSpring m_shift{0.45, 0.9};
     FrameSubscription m_drawerFrames{*this, m_clock, [this] { stepDrawer(); }};
+    // Within a quarter of a point the drawer is where it goes.
+    FrameSpring m_shift{m_drawerFrames, 0.45, 0.9, 0, 0.25};
     QRect m_readoutKeepsClearOf;
     OutputPlate *m_plate = nullptr;
 };
