@@ -33,6 +33,7 @@ AppModel::AppModel(Services services, QObject *parent)
     m_controller = std::make_unique<PlaybackController>(*m_output, m_clock, services.settings);
     m_library = services.storedLibrary ? std::make_unique<Library>(*m_api, m_clock, services.storedLibrary())
                                        : std::make_unique<Library>(*m_api, m_clock);
+    m_controller->setRecordFinder([this](QString contextURI) { return recordForContext(std::move(contextURI)); });
     m_turntable = std::make_unique<Turntable>(*m_controller, m_clock, services.settings);
     // Read before the keeper exists, which writes over it as soon as the controller plays.
     m_keptDeck = KeptDeck::read(services.settings);
@@ -88,7 +89,8 @@ void AppModel::noteStatus(PlaybackController::Status status)
     if (status != PlaybackController::Status::playing)
         return;
     const std::optional<Record> &record = m_controller->record();
-    if (!record)
+    // A plain disc for a track another app sent is no record of the library.
+    if (!record || m_controller->holdsSentTrack())
         return;
     const qint64 side = m_controller->sideIndex();
     if (m_lastSideStarted && m_lastSideStarted->record == record->id && m_lastSideStarted->side == side)
@@ -146,6 +148,26 @@ void AppModel::resumeKeptDeck()
     m_keptDeck.reset();
     if (point)
         m_turntable->restore(*record, point->side, point->sideMs);
+}
+
+QCoro::Task<std::optional<Record>> AppModel::recordForContext(QString contextURI)
+{
+    std::optional<LibraryItem> item;
+    for (const SpotifyAlbum &album : m_library->albums()) {
+        if (album.uri == contextURI)
+            item = LibraryItem::album(album.id);
+    }
+    for (const SpotifyPlaylist &playlist : m_library->playlists()) {
+        if (playlist.uri == contextURI)
+            item = LibraryItem::playlist(playlist.id);
+    }
+    if (!item)
+        co_return std::nullopt;
+    if (std::optional<Record> cached = m_library->cachedRecord(*item))
+        co_return cached;
+    auto building = m_library->record(*item);
+    Record record = co_await std::move(building);
+    co_return std::optional<Record>(std::move(record));
 }
 
 } // namespace velloran

@@ -97,6 +97,8 @@ private:
     // Puts the deck kept from the last run back once there is an account and the library
     // holds its record; gives up once the deck holds another record.
     void resumeKeptDeck();
+    // The record of the library a context names, for what another app sends to play here.
+    QCoro::Task<std::optional<Record>> recordForContext(QString contextURI);
 
     Clock &m_clock;
     QSettings &m_settings;

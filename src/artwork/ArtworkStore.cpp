@@ -379,12 +379,14 @@ QCoro::Task<std::optional<CodableColour>> ArtworkStore::colour(std::optional<QUr
         co_return computed;
 
     m_colours.insert(colourKey(*url), *computed);
-    saveColoursLater(m_colours, ++m_colourSaveGeneration);
+    saveColoursLater(++m_colourSaveGeneration);
     co_return computed;
 }
 
-QCoro::Task<> ArtworkStore::saveColoursLater(QHash<QString, CodableColour> colours, quint64 generation)
+QCoro::Task<> ArtworkStore::saveColoursLater(quint64 generation)
 {
+    // The colours are taken when they are written, not when asked: a copy held through the
+    // wait would have every colour worked out meanwhile copy the whole table to add itself.
     QPointer<ArtworkStore> self(this);
     try {
         co_await m_clock.sleep(std::chrono::seconds{1});
@@ -393,7 +395,7 @@ QCoro::Task<> ArtworkStore::saveColoursLater(QHash<QString, CodableColour> colou
     }
     if (!self || generation != m_colourSaveGeneration || !m_mayWriteColours)
         co_return;
-    runOnFileWriter([colours = std::move(colours)] {
+    runOnFileWriter([colours = m_colours] {
         const std::optional<QByteArray> encoded = encodeColours(colours);
         return encoded && artworkFolder().write(coloursFileName, *encoded);
     });
@@ -418,7 +420,7 @@ QCoro::Task<ArtworkStore::DiskCacheTrim> ArtworkStore::trimDiskCache(QList<QUrl>
     if (!eviction.forgottenColours.isEmpty()) {
         for (const QString &key : eviction.forgottenColours)
             m_colours.remove(key);
-        saveColoursLater(m_colours, ++m_colourSaveGeneration);
+        saveColoursLater(++m_colourSaveGeneration);
     }
     co_return DiskCacheTrim(eviction.trim);
 }

@@ -96,7 +96,7 @@ private:
     QCoro::Task<std::optional<QByteArray>> bytes(QUrl url);
     QCoro::Task<std::optional<QByteArray>> sharedDownload(QUrl url);
     QCoro::Task<std::optional<QByteArray>> download(QUrl url);
-    QCoro::Task<> saveColoursLater(QHash<QString, CodableColour> colours, quint64 generation);
+    QCoro::Task<> saveColoursLater(quint64 generation);
     void readColours();
 
     QPointer<QNetworkAccessManager> m_network;

@@ -3,7 +3,12 @@
 namespace velloran {
 
 EntryFilter::EntryFilter(QList<ShelfEntry> entries)
-    : m_index(std::move(entries))
+    : EntryFilter(std::make_shared<const FindIndex>(std::move(entries)))
+{
+}
+
+EntryFilter::EntryFilter(std::shared_ptr<const FindIndex> index)
+    : m_index(std::move(index))
 {
 }
 
@@ -11,7 +16,7 @@ const std::vector<bool> &EntryFilter::keep(const QString &typed)
 {
     m_search.search(typed);
     const bool typedNothing = typed.trimmed().isEmpty();
-    m_keep.assign(std::size_t(m_index.size()), typedNothing);
+    m_keep.assign(std::size_t(m_index->size()), typedNothing);
     if (!typedNothing) {
         for (const FindIndex::EntryId id : m_search.candidates())
             m_keep[id] = true;

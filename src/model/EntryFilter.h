@@ -2,6 +2,7 @@
 
 #include "model/FindIndex.h"
 
+#include <memory>
 #include <vector>
 
 namespace velloran {
@@ -12,14 +13,16 @@ namespace velloran {
 class EntryFilter {
 public:
     explicit EntryFilter(QList<ShelfEntry> entries);
+    // Over an index made already (FindIndexAhead).
+    explicit EntryFilter(std::shared_ptr<const FindIndex> index);
 
     // For each entry, in order, whether it stays; every entry when nothing is typed.
     const std::vector<bool> &keep(const QString &typed);
-    const QList<ShelfEntry> &entries() const { return m_index.entries(); }
+    const QList<ShelfEntry> &entries() const { return m_index->entries(); }
 
 private:
-    FindIndex m_index;
-    FindSearch m_search{m_index};
+    std::shared_ptr<const FindIndex> m_index;
+    FindSearch m_search{*m_index};
     std::vector<bool> m_keep;
 };
 

@@ -68,6 +68,8 @@ Library::Library(SpotifyAPI &api, Clock &clock, LibraryContents stored, QObject 
         m_mayWrite = m_setAsideAs.has_value();
     }
     connect(&m_api.rateLimit(), &RateLimit::waitUntilChanged, this, &Library::waitUntilChanged);
+    m_findIndex = new FindIndexAhead(m_clock, this);
+    m_findIndex->follow(m_entries);
 }
 
 std::optional<Instant> Library::waitUntil() const
@@ -176,6 +178,7 @@ void Library::apply(QList<SpotifySavedAlbum> saved, QList<SpotifyPlaylist> playl
     if (!albumsChange && !playlistsChange && !datesChange)
         return;
     m_entries = makeEntries(m_albums, m_playlists, m_addedAt);
+    m_findIndex->follow(m_entries);
     if (albumsChange)
         Q_EMIT albumsChanged();
     if (playlistsChange)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "model/FindIndexAhead.h"
 #include "model/LibraryContents.h"
 #include "model/LibraryItem.h"
 #include "model/LibrarySnapshot.h"
@@ -81,6 +82,9 @@ public:
     // One entry per album, then one per playlist, numbered in that order. Built when the
     // lists change, so reading is cheap however often the scenes ask.
     const QList<ShelfEntry> &entries() const { return m_entries; }
+    // The find index of entries(), made on a worker thread once they stood still for a
+    // moment; nothing until it is ready.
+    std::shared_ptr<const FindIndex> findIndex() const { return m_findIndex->indexFor(m_entries); }
     static QList<ShelfEntry> makeEntries(const QList<SpotifyAlbum> &albums, const QList<SpotifyPlaylist> &playlists,
                                          const Dates &addedAt);
 
@@ -153,6 +157,7 @@ private:
     Tally m_playlistsRead;
     std::shared_ptr<Latch> m_running;
     QList<ShelfEntry> m_entries;
+    FindIndexAhead *m_findIndex = nullptr;
     QHash<Item, Record> m_records;
     QList<SpotifySavedAlbum> m_saved;
     std::optional<Instant> m_fullWalkAt;

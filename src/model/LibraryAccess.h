@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Instant.h"
+#include "model/FindIndex.h"
 #include "model/LibraryItem.h"
 #include "model/LoadProgress.h"
 #include "model/Record.h"
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 namespace velloran {
@@ -37,6 +39,9 @@ public:
     virtual QCoro::Task<Record> record(LibraryItem item) = 0;
     // The record of an item if it is at hand without loading anything.
     virtual std::optional<Record> cachedRecord(const LibraryItem &) const { return std::nullopt; }
+    // The find index of entries() when it was made ahead and is ready; nothing otherwise, and
+    // whoever needs one makes it.
+    virtual std::shared_ptr<const FindIndex> findIndex() const { return nullptr; }
 
 Q_SIGNALS:
     void entriesChanged();

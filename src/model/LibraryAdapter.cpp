@@ -57,4 +57,9 @@ std::optional<Record> LibraryAdapter::cachedRecord(const LibraryItem &item) cons
     return m_library.cachedRecord(item);
 }
 
+std::shared_ptr<const FindIndex> LibraryAdapter::findIndex() const
+{
+    return m_library.findIndex();
+}
+
 } // namespace velloran

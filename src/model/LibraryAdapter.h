@@ -21,6 +21,7 @@ public:
     QCoro::Task<> load() override;
     QCoro::Task<Record> record(LibraryItem item) override;
     std::optional<Record> cachedRecord(const LibraryItem &item) const override;
+    std::shared_ptr<const FindIndex> findIndex() const override;
 
 private:
     Library &m_library;

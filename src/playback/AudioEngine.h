@@ -20,6 +20,11 @@ struct EngineState {
     std::optional<QString> trackURI;
     std::optional<QString> linkedFromURI;
     QStringList previousURIs;
+    // What the player plays from when it was not handed a list of tracks (an album or a
+    // playlist that another app sent), and the current track's title and artists.
+    std::optional<QString> contextURI;
+    QString trackTitle;
+    QString trackArtist;
     Instant receivedAt{};
 
     bool operator==(const EngineState &) const = default;

@@ -1,6 +1,7 @@
 #include "playback/PlaybackController.h"
 
 #include "playback/EngineError.h"
+#include "playback/SentPlayback.h"
 
 #include <QPointer>
 
@@ -107,6 +108,7 @@ void PlaybackController::setAvailable(bool available)
         m_pauseWhenStarted = false;
         m_engineHasTrack = false;
         m_lastRemote.reset();
+        forgetSent();
         setRecord(std::nullopt);
         setSideIndex(0);
         setTrackIndex(0);
@@ -205,6 +207,7 @@ void PlaybackController::start(qint64 side, qint64 track, qint64 offsetMs, bool 
 
     // Internal state first, so that observers never see the new status with the old request.
     const Instant now = m_clock.now();
+    forgetSent();
     m_engineHasTrack = false;
     m_pauseWhenStarted = paused;
     m_expectedPause.reset();
@@ -229,6 +232,7 @@ void PlaybackController::restore(const Record &record, qint64 side, qint64 sideM
     if (!m_available || side < 0 || side >= record.sides.size() || record.sides[side].tracks.isEmpty())
         return;
     const SidePosition place = record.sides[side].locate(sideMs);
+    forgetSent();
     m_engineHasTrack = false;
     m_pauseWhenStarted = false;
     m_expectedPause.reset();
@@ -430,6 +434,7 @@ void PlaybackController::handle(const EngineEvent &event)
     } else if (const auto *remote = std::get_if<engine_event::Remote>(&event)) {
         perform(remote->action);
     } else if (std::holds_alternative<engine_event::NotReady>(event)) {
+        dropSentState();
         m_engineHasTrack = false;
         if (isActive()) {
             freezePosition();
@@ -437,6 +442,7 @@ void PlaybackController::handle(const EngineEvent &event)
         }
         setLastError(lostConnectionMessage);
     } else if (std::holds_alternative<engine_event::Cleared>(event)) {
+        dropSentState();
         m_engineHasTrack = false;
         if (isActive()) {
             freezePosition();
@@ -467,6 +473,8 @@ std::optional<qint64> PlaybackController::trackIndexMatching(const EngineState &
 // An engine state is taken in steps; each step that settles the state ends the turn.
 void PlaybackController::handleState(const EngineState &s)
 {
+    if (sentFromElsewhere(s))
+        return;
     const Side *side = currentSide();
     if (!side || side->tracks.isEmpty())
         return;
@@ -480,6 +488,75 @@ void PlaybackController::handleState(const EngineState &s)
     setTrackIndex(*m);
     setAnchor(s.positionMs, s.receivedAt);
     setStatus(s.paused ? Status::paused : Status::playing);
+}
+
+void PlaybackController::forgetSent()
+{
+    m_sentState.reset();
+    m_sentContext.reset();
+    m_sentTrack = false;
+}
+
+void PlaybackController::dropSentState()
+{
+    // The player holds nothing any more: what was sent is not taken when its record is found.
+    if (m_sentState) {
+        m_sentState.reset();
+        ++m_requestID;
+    }
+}
+
+bool PlaybackController::sentFromElsewhere(const EngineState &s)
+{
+    // While the record of what was sent is looked for, the newest state waits with it.
+    if (m_sentState) {
+        m_sentState = s;
+        return true;
+    }
+    if (!s.trackURI || s.paused || m_pending || trackIndexMatching(s))
+        return false;
+    const bool chosen = s.contextURI && sent::isChosenContext(*s.contextURI);
+    // A record of the library plays by the side's rule: its own context going on past the
+    // side is the side's end, not something sent.
+    if (currentSide() && !m_sentTrack && (!chosen || s.contextURI == m_sentContext))
+        return false;
+    ++m_requestID;
+    m_expectedPause.reset();
+    m_pauseWhenStarted = false;
+    m_sentState = s;
+    takeSent(chosen ? s.contextURI : std::nullopt, m_requestID);
+    return true;
+}
+
+QCoro::Task<> PlaybackController::takeSent(std::optional<QString> contextURI, qint64 request)
+{
+    QPointer<PlaybackController> self(this);
+    std::optional<Record> found;
+    if (contextURI && m_findRecord) {
+        try {
+            auto finding = m_findRecord(*contextURI);
+            found = co_await std::move(finding);
+        } catch (...) {
+            // Not to be had: the track plays on a plain disc.
+        }
+    }
+    if (!self || request != m_requestID || !m_sentState)
+        co_return;
+    const EngineState s = *std::exchange(m_sentState, std::nullopt);
+    std::optional<sent::Place> place = found ? sent::placeOf(*found, s) : std::nullopt;
+    m_sentTrack = !place;
+    m_sentContext = place ? contextURI : std::nullopt;
+    const Record record = place ? *found : sent::plainDisc(s);
+    if (!place)
+        place = sent::Place{0, 0};
+    m_engineHasTrack = true;
+    setRecord(record);
+    setSideIndex(place->side);
+    Q_EMIT sideIndexPublished(place->side);
+    setTrackIndex(place->track);
+    setAnchor(s.positionMs, s.receivedAt);
+    setStatus(s.paused ? Status::paused : Status::playing);
+    setLastError(std::nullopt);
 }
 
 bool PlaybackController::ranOffTheSide(const EngineState &s, std::optional<qint64> track)

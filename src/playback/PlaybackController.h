@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSettings>
 
+#include <functional>
 #include <optional>
 
 namespace velloran {
@@ -51,6 +52,12 @@ public:
     // record, so nothing can be resumed behind the login card.
     bool isAvailable() const { return m_available; }
     void setAvailable(bool available);
+    // The record of the library that a context names (an album's or a playlist's URI), for
+    // what another app sends to play here; nothing when the library does not hold it.
+    using RecordFinder = std::function<QCoro::Task<std::optional<Record>>(QString contextURI)>;
+    void setRecordFinder(RecordFinder finder) { m_findRecord = std::move(finder); }
+    // Whether the record is a plain disc made for a track another app sent to play here.
+    bool holdsSentTrack() const { return m_sentTrack; }
     // Whether the engine's current track is known to be one of this side's.
     bool engineHasTrack() const { return m_engineHasTrack; }
 
@@ -124,6 +131,12 @@ private:
     bool holdsTheEndedSide(const EngineState &state);
     bool awaitsCommandedPause(const EngineState &state, qint64 track);
     std::optional<qint64> trackIndexMatching(const EngineState &state) const;
+    // Playback another app sent to the engine: the track is not of this side, and the deck
+    // holds nothing, a plain disc, or a record of another context than the one sent before.
+    bool sentFromElsewhere(const EngineState &state);
+    QCoro::Task<> takeSent(std::optional<QString> contextURI, qint64 request);
+    void forgetSent();
+    void dropSentState();
     void finishSide();
     void freezePosition();
     void setAnchor(qint64 ms, Instant at);
@@ -153,6 +166,13 @@ private:
     std::optional<LastRemote> m_lastRemote;
     bool m_pauseWhenStarted = false;
     std::optional<ExpectedPause> m_expectedPause;
+
+    RecordFinder m_findRecord;
+    // While the record of what was sent is looked for, the newest state sent.
+    std::optional<EngineState> m_sentState;
+    // The context the deck's record was sent from, and whether it is a plain disc.
+    std::optional<QString> m_sentContext;
+    bool m_sentTrack = false;
 };
 
 } // namespace velloran

@@ -17,6 +17,8 @@ namespace {
 constexpr qsizetype maxIdentifierLength = 512;
 constexpr qsizetype maxMessageLength = 2000;
 constexpr qsizetype maxPreviousURIs = 1000;
+// A track's title or its artists, as a label shows them.
+constexpr qsizetype maxNameLength = 300;
 
 std::optional<QString> identifier(const QJsonValue &value)
 {
@@ -26,6 +28,11 @@ std::optional<QString> identifier(const QJsonValue &value)
     if (text.size() > maxIdentifierLength)
         return std::nullopt;
     return text;
+}
+
+QString name(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().left(maxNameLength) : QString();
 }
 
 qint64 milliseconds(const QJsonValue &value)
@@ -68,6 +75,9 @@ EngineState engineState(const QJsonObject &data, Instant receivedAt)
     state.trackURI = identifier(data.value("uri"_L1));
     state.linkedFromURI = identifier(data.value("linkedFrom"_L1));
     state.previousURIs = uriList(data.value("previous"_L1));
+    state.contextURI = identifier(data.value("context"_L1));
+    state.trackTitle = name(data.value("title"_L1));
+    state.trackArtist = name(data.value("artist"_L1));
     state.receivedAt = receivedAt;
     return state;
 }

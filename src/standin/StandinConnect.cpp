@@ -42,6 +42,43 @@ QJsonObject trackJson(const DeviceTrack &track)
             {u"duration_ms"_s, track.durationMs}};
 }
 
+// What another app sends to play: the tracks of the catalogue's album or playlist `context`
+// and the place of `track` among them, or `track` alone when there is no context.
+std::optional<std::pair<QJsonArray, qint64>> sentTracks(const Catalogue &catalogue, const QString &context,
+                                                        const QString &track)
+{
+    QJsonArray tracks;
+    if (context.isEmpty()) {
+        for (const QJsonObject &album : catalogue.albums) {
+            for (const QJsonValue &value : album.value("tracks"_L1).toArray()) {
+                if (value.toObject().value("uri"_L1).toString() == track)
+                    tracks.append(value);
+            }
+        }
+    } else {
+        for (const QJsonObject &album : catalogue.albums) {
+            if (album.value("uri"_L1).toString() == context)
+                tracks = album.value("tracks"_L1).toArray();
+        }
+        for (const Catalogue::Playlist &playlist : catalogue.playlists) {
+            if (playlist.playlist.value("uri"_L1).toString() != context)
+                continue;
+            for (const QJsonValue &item : playlist.items) {
+                if (const QJsonValue inner = item.toObject().value("track"_L1); inner.isObject())
+                    tracks.append(inner);
+            }
+        }
+    }
+    if (tracks.isEmpty())
+        return std::nullopt;
+    qint64 index = 0;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        if (!track.isEmpty() && tracks.at(i).toObject().value("uri"_L1).toString() == track)
+            index = i;
+    }
+    return std::pair{tracks, index};
+}
+
 } // namespace
 
 void registerConnectRoutes(StandinServer &server)
@@ -293,6 +330,17 @@ Reply StandinConnect::control(const Request &request)
             if (*takeTo != "Phone"_L1)
                 return Reply::apiError(400, u"Only the Phone takes the playback"_s);
             takeToPhone();
+        }
+        if (reader.has("sendHere"_L1)) {
+            const JsonReader sendHere(reader.value("sendHere"_L1), reader.childPath("sendHere"_L1));
+            const QString context = sendHere.optionalString("context"_L1).value_or(QString());
+            const QString track = sendHere.optionalString("track"_L1).value_or(QString());
+            const auto sent = sentTracks(m_server.catalogue(), context, track);
+            if (!sent)
+                return Reply::apiError(400, u"Nothing in the catalogue to send"_s);
+            StandinPlayer *player = StandinPlayer::of(m_server);
+            if (!player || !player->sendToPage(sent->first, sent->second, context))
+                return Reply::apiError(404, u"No page device to send to"_s);
         }
         return Reply::noContent();
     } catch (const DecodeError &error) {

@@ -20,7 +20,9 @@ class StandinServer;
 // and PUT /v1/me/player/pause and seek. Play, shuffle and repeat for a simulated device
 // come through StandinPlayer's routes. POST /standin/connect scripts it: "autoplay" (the
 // speaker goes on past its list), "kitchenOnline" (the speaker is listed or gone) and
-// "takeTo": "Phone" (the phone takes the playback away from whichever device has it).
+// "takeTo": "Phone" (the phone takes the playback away from whichever device has it) and
+// "sendHere": {"context", "track"} (another app sends an album or playlist of the catalogue,
+// from one of its tracks, or a track alone, to the page's device).
 class StandinConnect : public QObject {
     Q_OBJECT
 

@@ -236,6 +236,21 @@ Reply StandinPlayer::play(const Request &request)
     return Reply::noContent();
 }
 
+bool StandinPlayer::sendToPage(const QJsonArray &tracks, qint64 index, const QString &context)
+{
+    if (m_devices.isEmpty() || tracks.isEmpty())
+        return false;
+    const std::shared_ptr<Device> device = *m_devices.cbegin();
+    if (StandinConnect *connect = StandinConnect::of(m_server))
+        connect->activate(device->id);
+    send(device->socket, QJsonObject{{u"type"_s, u"play"_s},
+                                     {u"tracks"_s, tracks},
+                                     {u"index"_s, index},
+                                     {u"position_ms"_s, 0},
+                                     {u"context"_s, context}});
+    return true;
+}
+
 Reply StandinPlayer::shuffle(const Request &request)
 {
     // A simulated device takes the setting and plays its list as given all the same.

@@ -49,6 +49,10 @@ public:
     QStringList deviceIDs() const;
     // The page's devices registered now, as (id, name).
     QList<QPair<QString, QString>> pageDevices() const;
+    // Another app sends playback to the first page device: `tracks` (each with its uri,
+    // duration_ms, name and artists) from `index`, played from `context` when it is not empty.
+    // False when no page device is registered.
+    bool sendToPage(const QJsonArray &tracks, qint64 index, const QString &context);
     // Drops every device connection, as when the service loses its players.
     void disconnectAll();
 

@@ -19,6 +19,7 @@
       this._socket = null;
       this._deviceId = null;
       this._tracks = [];
+      this._contextUri = null;
       this._index = 0;
       this._paused = true;
       this._anchorMs = 0;
@@ -105,6 +106,7 @@
         const kind = errorKinds.indexOf(message.kind) >= 0 ? message.kind : "playback_error";
         this._emit(kind, { message: String(message.message) });
       } else if (message.type === "play") {
+        this._contextUri = typeof message.context === "string" && message.context ? message.context : null;
         this._play(message.tracks || [], message.index || 0, message.position_ms || 0);
       } else if (message.type === "taken") {
         // Another device took the playback: this player holds nothing any more.
@@ -133,7 +135,15 @@
     _state() {
       const track = this._tracks[this._index];
       if (!track) return null;
-      const asTrack = function (t) { return { uri: t.uri, id: t.uri.split(":").pop(), name: t.uri, linked_from: { uri: null, id: null } }; };
+      const asTrack = function (t) {
+        return {
+          uri: t.uri,
+          id: t.uri.split(":").pop(),
+          name: typeof t.name === "string" ? t.name : t.uri,
+          artists: (Array.isArray(t.artists) ? t.artists : []).map(function (a) { return { name: a && a.name }; }),
+          linked_from: { uri: null, id: null }
+        };
+      };
       return {
         paused: this._paused,
         position: this._position(),
@@ -141,6 +151,7 @@
         shuffle: false,
         repeat_mode: 0,
         timestamp: Date.now(),
+        context: { uri: this._contextUri || null, metadata: {} },
         track_window: {
           current_track: asTrack(track),
           previous_tracks: this._tracks.slice(Math.max(0, this._index - 2), this._index).map(asTrack),

@@ -285,3 +285,142 @@ TEST(AppModelOutputs, ASideThatCannotPlayHereOffersTheOtherDevices)
         EXPECT_EQ(model.outputs().plateText(), cannotPlayHere ? u"Play on another device…"_s : u"This computer"_s);
     }
 }
+
+namespace {
+
+// A state of the engine for playback another app sent here.
+EngineState sentState(const Clock &clock, const QString &track, std::optional<QString> context, QString title = {},
+                      QString artist = {})
+{
+    EngineState state;
+    state.paused = false;
+    state.positionMs = 1'000;
+    state.durationMs = 200'000;
+    state.trackURI = track;
+    state.contextURI = std::move(context);
+    state.trackTitle = std::move(title);
+    state.trackArtist = std::move(artist);
+    state.receivedAt = clock.now();
+    return state;
+}
+
+} // namespace
+
+// Another app sends an album of the library to this program's device: that record comes onto
+// the deck at the side and track playing, turning, and its side's end still stops it.
+TEST(AppModelSentHere, AnAlbumOfTheLibraryComesOnTheDeckAtItsSideAndKeepsTheSidesRule)
+{
+    const Record record = twoSidedRecord();
+    const Side &sideA = record.sides[0];
+    const Side &sideB = record.sides[1];
+    ASSERT_GE(sideB.tracks.size(), 2);
+    struct Case {
+        const char *name;
+        QString sent;
+        qint64 side;
+        qint64 track;
+        QString next; // the album going on
+        bool sideEnds;
+    };
+    for (const Case &c : {Case{"side B's first track", sideB.tracks[0].uri, 1, 0, sideB.tracks[1].uri, false},
+                          Case{"side A's last track", sideA.tracks.back().uri, 0, sideA.tracks.size() - 1,
+                               sideB.tracks[0].uri, true}}) {
+        SCOPED_TRACE(c.name);
+        KeptLogin login;
+        ManualClock &clock = login.clock;
+        ScriptedEngine *engine = nullptr;
+        AppModel::Services services = login.services(&engine);
+        services.storedLibrary = [&record] {
+            LibraryContents contents;
+            SpotifyAlbum album;
+            album.id = record.id;
+            album.uri = record.uri;
+            album.name = record.title;
+            contents.albums.append(album);
+            contents.records.insert(LibraryItem::of(record), record);
+            return contents;
+        };
+        AppModel model(services);
+        clock.advanceSeconds(1);
+
+        engine->send(engine_event::State{sentState(clock, c.sent, record.uri)});
+        clock.advanceSeconds(5); // the disc comes out of its sleeve and down on the platter
+        const PlaybackController &controller = model.controller();
+        ASSERT_TRUE(controller.record());
+        EXPECT_EQ(controller.record()->id, record.id);
+        EXPECT_FALSE(controller.holdsSentTrack());
+        EXPECT_EQ(controller.sideIndex(), c.side);
+        EXPECT_EQ(controller.trackIndex(), c.track);
+        EXPECT_EQ(controller.status(), PlaybackController::Status::playing);
+        EXPECT_NEAR(double(controller.trackPosition()), 6'000.0, 50.0) << "the readout follows the other app's place";
+        const Turntable &deck = model.turntable();
+        ASSERT_TRUE(deck.record());
+        EXPECT_EQ(deck.record()->id, record.id);
+        EXPECT_EQ(deck.place(), Turntable::Place::platter);
+        EXPECT_TRUE(deck.settled());
+        EXPECT_EQ(deck.faceUp(), c.side);
+        EXPECT_TRUE(deck.motor());
+        EXPECT_FALSE(deck.armParked());
+        EXPECT_EQ(engine->pauses, 0) << "what was sent plays on";
+        EXPECT_TRUE(engine->plays.empty()) << "nothing is sent back to the engine";
+
+        engine->send(engine_event::State{sentState(clock, c.next, record.uri)});
+        clock.settle();
+        EXPECT_EQ(controller.sideIndex(), c.side);
+        EXPECT_EQ(controller.status(),
+                  c.sideEnds ? PlaybackController::Status::sideEnded : PlaybackController::Status::playing);
+        EXPECT_EQ(engine->pauses, c.sideEnds ? 1 : 0);
+    }
+}
+
+// A track from outside the library plays on a plain disc named after it, which the deck's
+// controls pause and seek, and which follows the other app's next track.
+TEST(AppModelSentHere, ATrackFromOutsideTheLibraryPlaysOnAPlainDiscNamedAfterIt)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> context;
+    };
+    for (const Case &c : {Case{"a track alone", std::nullopt}, Case{"an album not in the library", u"spotify:album:elsewhere"_s},
+                          Case{"an artist's page", u"spotify:artist:someone"_s}}) {
+        SCOPED_TRACE(c.name);
+        KeptLogin login;
+        ManualClock &clock = login.clock;
+        ScriptedEngine *engine = nullptr;
+        AppModel model(login.services(&engine));
+        clock.advanceSeconds(1);
+
+        engine->send(engine_event::State{
+            sentState(clock, u"spotify:track:far1"_s, c.context, u"Harbour Lights"_s, u"Ada Quist, Bo Lind"_s)});
+        clock.advanceSeconds(5);
+        const PlaybackController &controller = model.controller();
+        ASSERT_TRUE(controller.record());
+        EXPECT_TRUE(controller.holdsSentTrack());
+        EXPECT_EQ(controller.record()->title, u"Harbour Lights"_s);
+        EXPECT_EQ(controller.record()->artist, u"Ada Quist, Bo Lind"_s);
+        EXPECT_FALSE(controller.record()->artworkURL);
+        ASSERT_EQ(controller.record()->sides.size(), 1);
+        EXPECT_EQ(controller.status(), PlaybackController::Status::playing);
+        const Turntable &deck = model.turntable();
+        ASSERT_TRUE(deck.record());
+        EXPECT_EQ(deck.record()->title, u"Harbour Lights"_s);
+        EXPECT_TRUE(deck.settled());
+        EXPECT_TRUE(deck.motor());
+
+        model.controller().seek(60'000);
+        ASSERT_EQ(engine->seeks.size(), 1u);
+        EXPECT_EQ(engine->seeks[0], 60'000);
+        model.controller().pause();
+        EXPECT_EQ(engine->pauses, 1);
+        EXPECT_EQ(controller.status(), PlaybackController::Status::paused);
+        EXPECT_TRUE(model.history().entries().isEmpty()) << "a plain disc is no record of the library";
+
+        // The other app goes on to its next track: the disc is named after that one.
+        engine->send(engine_event::State{sentState(clock, u"spotify:track:far2"_s, c.context, u"Low Tide"_s)});
+        clock.advanceSeconds(5);
+        ASSERT_TRUE(controller.record());
+        EXPECT_EQ(controller.record()->title, u"Low Tide"_s);
+        EXPECT_EQ(controller.status(), PlaybackController::Status::playing);
+        EXPECT_EQ(engine->pauses, 1) << "what the other app sends plays on";
+    }
+}

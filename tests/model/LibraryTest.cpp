@@ -562,3 +562,31 @@ TEST(LibraryDates, OnlyInternetDateTimesWithoutFractionsAreDates)
                                 u"yesterday at noon!!"_s, u"2023-05-01T12:34:5xZ"_s})
         EXPECT_FALSE(Library::parseAddedAt(text)) << text.toStdString();
 }
+
+TEST_F(LibraryTest, TheFindIndexIsMadeAheadOnceTheEntriesStandStillAndOnlyForThem)
+{
+    auto library = makeLibrary();
+    test::await(library->load());
+    const QList<ShelfEntry> loaded = library->entries();
+    ASSERT_FALSE(loaded.isEmpty());
+
+    // Not before the entries have stood still for a moment.
+    clock.advance(FindIndexAhead::settleTime / 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(library->findIndex());
+    clock.advance(FindIndexAhead::settleTime);
+    ASSERT_TRUE(test::waitUntil([&] { return library->findIndex() != nullptr; }));
+    const std::shared_ptr<const FindIndex> index = library->findIndex();
+    EXPECT_EQ(index->entries(), loaded);
+    const std::vector<FindIndex::EntryId> found = findMatches(*index, loaded.at(2).title);
+    EXPECT_NE(std::find(found.begin(), found.end(), 2u), found.end());
+
+    // New entries: the old index is not handed out for them, and theirs comes in its turn.
+    server.catalogue().albums.removeFirst();
+    test::await(library->load());
+    ASSERT_NE(library->entries(), loaded);
+    EXPECT_FALSE(library->findIndex());
+    clock.advance(FindIndexAhead::settleTime);
+    ASSERT_TRUE(test::waitUntil([&] { return library->findIndex() != nullptr; }));
+    EXPECT_EQ(library->findIndex()->entries(), library->entries());
+}

@@ -40,6 +40,10 @@ TEST(PlayerPageMessage, OversizedValuesFromThePageAreDropped)
     EXPECT_TRUE(stateFrom({{u"previous"_s, QJsonArray{u"spotify:track:a"_s, huge}}}).previousURIs.isEmpty());
     EXPECT_EQ(stateFrom({{u"previous"_s, QJsonArray{u"spotify:track:a"_s}}}).previousURIs, QStringList{u"spotify:track:a"_s});
 
+    EXPECT_FALSE(stateFrom({{u"context"_s, huge}}).contextURI);
+    EXPECT_EQ(stateFrom({{u"title"_s, huge}}).trackTitle.size(), 300) << "a name is cut to what a label shows";
+    EXPECT_EQ(stateFrom({{u"artist"_s, huge}}).trackArtist.size(), 300);
+
     const auto ready = parsePageMessage(message(u"ready"_s, {{u"device_id"_s, huge}}), Instant{});
     ASSERT_TRUE(ready);
     EXPECT_FALSE(std::get<page_message::Ready>(*ready).deviceID);

@@ -277,6 +277,11 @@ TEST_F(StandinTest, TheSimulatedSpeakerPlaysItsListOnTheServersClock)
     EXPECT_EQ(state()[u"device"_s][u"name"_s].toString(), u"Phone"_s);
     EXPECT_FALSE(connect.kitchen().isPlaying(clock.now()));
     EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"takeTo":"TV"})").status, 400);
+    // Another app sending playback here needs something of the catalogue and a page's device.
+    EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"sendHere":{"context":"spotify:album:none"}})").status, 400);
+    EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"sendHere":{"track":"spotify:track:none"}})").status, 400);
+    EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"sendHere":{"track":")" + uris[0].toString().toUtf8() + R"("}})").status,
+              404);
 
     EXPECT_EQ(call("POST", u"/standin/connect"_s, R"({"kitchenOnline":false})").status, 204);
     const QJsonArray devices = json(call("GET", u"/v1/me/player/devices"_s, {}, {}, bearer))[u"devices"_s].toArray();

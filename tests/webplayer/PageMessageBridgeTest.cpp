@@ -108,24 +108,31 @@ TEST_F(PageMessages, StateFieldsAreReadWithTheirDefaults)
 
     const EngineState full = stateOf(harness().post(
         u"{type:'state', data:{paused:false, position:1234.9, duration:200000, uri:'spotify:track:a',"
-        " linkedFrom:'spotify:track:b', previous:['spotify:track:x','spotify:track:y']}}"_s));
+        " linkedFrom:'spotify:track:b', previous:['spotify:track:x','spotify:track:y'],"
+        " context:'spotify:album:c', title:'Low Tide', artist:'Ada Quist, Bo Lind'}}"_s));
     EXPECT_FALSE(full.paused);
     EXPECT_EQ(full.positionMs, 1234);
     EXPECT_EQ(full.durationMs, 200000);
     EXPECT_EQ(full.trackURI, u"spotify:track:a"_s);
     EXPECT_EQ(full.linkedFromURI, u"spotify:track:b"_s);
     EXPECT_EQ(full.previousURIs, (QStringList{u"spotify:track:x"_s, u"spotify:track:y"_s}));
+    EXPECT_EQ(full.contextURI, u"spotify:album:c"_s);
+    EXPECT_EQ(full.trackTitle, u"Low Tide"_s);
+    EXPECT_EQ(full.trackArtist, u"Ada Quist, Bo Lind"_s);
 
     // Wrong types fall back to the defaults, field by field.
     const EngineState wrong = stateOf(harness().post(
         u"{type:'state', data:{paused:'no', position:'12', duration:null, uri:7, linkedFrom:{}, "
-        "previous:['spotify:track:x', 3]}}"_s));
+        "previous:['spotify:track:x', 3], context:5, title:[], artist:{}}}"_s));
     EXPECT_TRUE(wrong.paused);
     EXPECT_EQ(wrong.positionMs, 0);
     EXPECT_EQ(wrong.durationMs, 0);
     EXPECT_FALSE(wrong.trackURI);
     EXPECT_FALSE(wrong.linkedFromURI);
     EXPECT_TRUE(wrong.previousURIs.isEmpty());
+    EXPECT_FALSE(wrong.contextURI);
+    EXPECT_TRUE(wrong.trackTitle.isEmpty());
+    EXPECT_TRUE(wrong.trackArtist.isEmpty());
 
     // Positions are truncated towards zero; numbers no position can be are 0.
     const EngineState odd = stateOf(harness().post(u"{type:'state', data:{position:-5.7, duration:1e300}}"_s));

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +114,17 @@ struct EngineHarness {
 
     QStringList commandPaths() const { return standin.commandPaths(); }
 
+    // Scripts the stand-in over its control route; the reply's status.
+    int control(const QByteArray &body)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(standin.server().urlFor(u"/standin/connect"_s));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+        (void)QTest::qWaitFor([&] { return reply->isFinished(); }, pageTimeoutMs);
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+
     void failNext(const QString &path, int status, int times = 1)
     {
         standin::Fault fault;
@@ -197,6 +209,34 @@ TEST(WebPlaybackEngine, PlaysAQueueToItsEndLikeTheService)
               u"false"_s);
     EXPECT_EQ(harness.standin.server().lastRequest(u"/v1/me/player/repeat"_s)->query.queryItemValue(u"state"_s),
               u"off"_s);
+}
+
+// Another app sends playback to the page's device: the state says what it plays from and the
+// track's names; what the program sends itself has no context.
+TEST(WebPlaybackEngine, PlaybackSentByAnotherAppCarriesItsContextAndNames)
+{
+    EngineHarness harness;
+    ASSERT_TRUE(harness.waitForReady());
+
+    ASSERT_EQ(harness.control(R"({"sendHere":{"context":"spotify:album:fixturealbum","track":"spotify:track:long3"}})"),
+              204);
+    const auto album = harness.waitForState([](const EngineState &s) { return !s.paused && s.trackURI == u"spotify:track:long3"_s; });
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->contextURI, u"spotify:album:fixturealbum"_s);
+    EXPECT_EQ(album->trackTitle, u"Track long3"_s);
+    EXPECT_EQ(album->trackArtist, u"The Fixtures"_s);
+
+    ASSERT_EQ(harness.control(R"({"sendHere":{"track":"spotify:track:long5"}})"), 204);
+    const auto alone = harness.waitForState([](const EngineState &s) { return !s.paused && s.trackURI == u"spotify:track:long5"_s; });
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->contextURI);
+    EXPECT_EQ(alone->trackTitle, u"Track long5"_s);
+
+    const size_t mark = harness.events.size();
+    ASSERT_FALSE(harness.run(harness.engine->play({u"spotify:track:long0"_s}, 0, 0)));
+    const auto own = harness.waitForState([](const EngineState &s) { return !s.paused && s.trackURI == u"spotify:track:long0"_s; }, mark);
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->contextURI);
 }
 
 TEST(WebPlaybackEngine, PauseResumeAndSeekActOnThePagePlayer)

@@ -2,6 +2,7 @@
 
 #include "controls/ControlColours.h"
 #include "controls/SearchField.h"
+#include "model/FindIndexAhead.h"
 #include "model/LibraryAccess.h"
 #include "paint/Fonts.h"
 #include "scenes/browse/FindMatchList.h"
@@ -96,7 +97,9 @@ void FindField::ensureIndex()
 {
     if (m_index)
         return;
-    m_index = std::make_unique<FindIndex>(m_library.entries());
+    const QList<ShelfEntry> entries = m_library.entries();
+    std::shared_ptr<const FindIndex> ahead = m_library.findIndex();
+    m_index = ahead && sameList(ahead->entries(), entries) ? std::move(ahead) : std::make_shared<const FindIndex>(entries);
     m_search = std::make_unique<FindSearch>(*m_index);
 }
 

@@ -64,7 +64,7 @@ private:
     LibraryAccess &m_library;
     QLineEdit *m_edit;
     FindMatchList *m_list;
-    std::unique_ptr<FindIndex> m_index;
+    std::shared_ptr<const FindIndex> m_index;
     std::unique_ptr<FindSearch> m_search;
 };
 

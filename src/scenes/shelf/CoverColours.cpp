@@ -33,7 +33,16 @@ void CoverColours::request(const QUrl &url)
     if (!url.isValid())
         return;
     const QString key = ArtworkStore::colourKey(url);
-    if (m_queued.contains(key) || !needsAsking(url))
+    if (m_queued.contains(key)) {
+        // Asked again: the spine is in view now, so it comes before those a scroll passed
+        // since it was first asked for.
+        if (m_queue.constLast() != url) {
+            m_queue.removeOne(url);
+            m_queue.append(url);
+        }
+        return;
+    }
+    if (!needsAsking(url))
         return;
     m_queue.append(url);
     m_queued.insert(key);

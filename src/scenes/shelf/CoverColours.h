@@ -35,7 +35,9 @@ public:
     explicit CoverColours(ArtworkStore *store = nullptr, QObject *parent = nullptr);
 
     std::optional<CodableColour> known(const std::optional<QUrl> &url) const;
-    // Asks for the colour in the background; `arrived` follows when it is known.
+    // Asks for the colour in the background; `arrived` follows when it is known. The last
+    // asked comes first: a spine asked for again (it is in view again) goes before the others
+    // still waiting.
     void request(const QUrl &url);
     // How far a pass has come: covers worked out of those it has to work out.
     using Progress = std::function<void(qsizetype worked, qsizetype total)>;

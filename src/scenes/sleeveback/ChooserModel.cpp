@@ -1,5 +1,6 @@
 #include "scenes/sleeveback/ChooserModel.h"
 
+#include "model/FindIndexAhead.h"
 #include "scenes/sleeveback/SleeveBackRules.h"
 
 #include <algorithm>
@@ -51,8 +52,13 @@ std::optional<std::vector<int>> ChooserModel::shownFor(const QString &typed)
 {
     if (typed.trimmed().isEmpty())
         return std::nullopt;
-    if (!m_filter)
-        m_filter.emplace(m_entries);
+    if (!m_filter) {
+        std::shared_ptr<const FindIndex> ahead = m_indexSource ? m_indexSource() : nullptr;
+        if (ahead && sameList(ahead->entries(), m_entries))
+            m_filter.emplace(std::move(ahead));
+        else
+            m_filter.emplace(m_entries);
+    }
     const std::vector<bool> &keep = m_filter->keep(typed);
     std::vector<int> shown;
     shown.reserve(std::size_t(std::count(keep.begin(), keep.end(), true)));

@@ -5,6 +5,8 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace velloran {
 // shown, never the entries, and keeps the rows the view holds on to (its current row) on
 // their entry while it stays shown. The entries are shared with the library; the model holds
 // one index per shown entry while a filter narrows them, and the find index of the entries
-// from the first typed key.
+// (the library's, made ahead, when it is for these entries) from the first typed key.
 class ChooserModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -31,6 +33,9 @@ public:
     // New entries: the rows are made again (a reset), under the same filter.
     void setEntries(QList<ShelfEntry> entries);
     const QList<ShelfEntry> &entries() const { return m_entries; }
+    // Where an index made ahead for the entries may be had (the library's); without one, or
+    // while it is not ready, the first key that narrows the rows makes it.
+    void setIndexSource(std::function<std::shared_ptr<const FindIndex>()> source) { m_indexSource = std::move(source); }
     // The id of the record on the deck (LibraryItem::id), or none.
     void setOnDeck(const std::optional<QString> &itemID);
     // What is typed into the filter; nothing typed shows every entry.
@@ -58,6 +63,7 @@ private:
     std::optional<std::vector<int>> m_shown;
     // Made at the first key that narrows the rows, for the entries of the time.
     std::optional<EntryFilter> m_filter;
+    std::function<std::shared_ptr<const FindIndex>()> m_indexSource;
     int m_onDeck = -1;
     std::optional<QString> m_onDeckID;
 };

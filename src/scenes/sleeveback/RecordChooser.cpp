@@ -50,6 +50,9 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
     m_layout->setSpacing(16);
     makeHeader();
 
+    m_model->setIndexSource([library = QPointer<LibraryAccess>(&library)]() -> std::shared_ptr<const FindIndex> {
+        return library ? library->findIndex() : nullptr;
+    });
     m_model->setEntries(library.entries());
     m_model->setFilter(filterText);
     m_filter = new ChooserFilter(*m_model, this);

@@ -7,11 +7,13 @@
 #include "playback/StageGeometry.h"
 
 #include <QConicalGradient>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 #include <algorithm>
+
 #include <cstdint>
 
 #include "core/XorShift.h"
@@ -23,6 +25,10 @@ DiscFace DiscFace::make(const Record &record, const Side &side)
     DiscFace face;
     face.artworkURL = record.artworkURL;
     face.label = side.letter();
+    if (!record.artworkURL) {
+        face.plainTitle = record.title;
+        face.plainArtist = record.artist;
+    }
     const double duration = double(std::max<qint64>(side.durationMs, 1));
     for (qsizetype i = 1; i < side.startOffsets.size(); ++i)
         face.trackBreaks.append(double(side.startOffsets.at(i)) / duration);
@@ -76,6 +82,27 @@ void drawLabel(QPainter &p, QPointF c, const DiscFace &face, const QImage &artwo
         const double side = std::min(source.width(), source.height());
         const QRectF crop((source.width() - side) / 2, (source.height() - side) / 2, side, side);
         p.drawImage(rect, artwork, crop);
+    }
+    if (artwork.isNull() && !face.plainTitle.isEmpty()) {
+        // A plain label: the title above the spindle, the artist below it, as a test pressing's.
+        const double width = size - 36;
+        QFont titleFont = fonts::font(fonts::sans(), 10, QFont::Bold);
+        p.setFont(titleFont);
+        p.setPen(QColor(255, 252, 244, 225));
+        const QFontMetricsF title(titleFont);
+        const QRectF titleBand(c.x() - width / 2, c.y() - 12 - 2 * title.height(), width, 2 * title.height());
+        QString titleText = face.plainTitle;
+        if (title.horizontalAdvance(titleText) > 2 * width - title.averageCharWidth() * 2)
+            titleText = title.elidedText(titleText, Qt::ElideRight, 2 * width - title.averageCharWidth() * 2);
+        p.drawText(titleBand, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, titleText);
+        if (!face.plainArtist.isEmpty()) {
+            const QFont artistFont = fonts::font(fonts::sans(), 8);
+            p.setFont(artistFont);
+            p.setPen(QColor(255, 252, 244, 170));
+            const QFontMetricsF artist(artistFont);
+            p.drawText(QRectF(c.x() - width / 2, c.y() + 12, width, artist.height()), Qt::AlignHCenter | Qt::AlignTop,
+                       artist.elidedText(face.plainArtist, Qt::ElideRight, width));
+        }
     }
     if (!face.label.isEmpty()) {
         // The side's letter, printed small at the foot of the label as pressings do.

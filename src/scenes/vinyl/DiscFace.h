@@ -21,6 +21,9 @@ struct DiscFace {
     // Fractions of the side's duration at which the second, third, ... tracks start.
     QList<double> trackBreaks;
     QString label;
+    // A record without a cover (a plain disc) says on its label what it is.
+    QString plainTitle;
+    QString plainArtist;
 
     static DiscFace make(const Record &record, const Side &side);
 

@@ -228,6 +228,40 @@ TEST_F(ShelfViewTest, EachCoverColourIsAskedForOnce)
     EXPECT_EQ(server.requests(u"/broken.png"_s), 1);
 }
 
+// A fast scroll asks for the colour of every spine it passes. Back where it started, the
+// spines in view come first, before those it passed, even where they were asked for before it.
+TEST_F(ShelfViewTest, TheSpinesInViewAfterAFastScrollAreWorkedOutFirst)
+{
+    CoverServer server;
+    const QByteArray cover = png(QColor(30, 120, 60));
+    const auto url = [&server](int i) { return server.url(u"/cover%1.png"_s.arg(i)); };
+    constexpr int screen = 40;
+    constexpr int passed = 160;
+    for (int i = 0; i < screen + passed; ++i)
+        server.serve(u"/cover%1.png"_s.arg(i), {200, cover});
+    shelf::CoverColours colours(&store);
+    QList<QUrl> arrivals;
+    QObject::connect(&colours, &shelf::CoverColours::arrived, &colours, [&](const QUrl &u) { arrivals.append(u); });
+    const auto ask = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            colours.request(url(i));
+    };
+    ask(0, screen);                 // the screen before the scroll
+    ask(screen, screen + passed);   // the spines it passed
+    ask(0, screen);                 // the screen it came back to
+
+    const auto screenKnown = [&] {
+        for (int i = 0; i < screen; ++i)
+            if (!colours.known(url(i)))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(screenKnown, 30'000));
+    // Those under way when the scroll began finish first; then the screen in view.
+    EXPECT_LE(arrivals.size(), screen + 2 * shelf::CoverColours::parallel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !colours.isBusy(); }, 30'000));
+}
+
 TEST_F(ShelfViewTest, ThePassWaitingForACoverOutlivesArrivalsSignalledTwiceInOneTurn)
 {
     CoverServer server;

@@ -93,3 +93,30 @@ TEST(ChooserModel, HeldRowsFollowTheirEntryAndTheDeckIsNamed)
     EXPECT_EQ(shownTitles(model), (QStringList{u"Lemon Grove"_s, u"Lemonade"_s}));
     EXPECT_TRUE(model.isOnDeck(1));
 }
+
+// The library's index made ahead serves the filter only for the very entries it was made
+// from: one made for an older list of the library is not read for the list shown.
+TEST(ChooserModel, AnIndexMadeAheadServesOnlyItsOwnEntries)
+{
+    struct Case {
+        const char *name;
+        QList<ShelfEntry> indexed;
+    };
+    const QList<ShelfEntry> older{entries.at(1), entries.at(0)};
+    for (const Case &c : {Case{"the same list", entries}, Case{"an older list", older}}) {
+        SCOPED_TRACE(c.name);
+        const auto index = std::make_shared<const FindIndex>(c.indexed);
+        int asked = 0;
+        ChooserModel model;
+        model.setIndexSource([&] {
+            ++asked;
+            return index;
+        });
+        model.setEntries(entries);
+        model.setFilter(u"harb"_s);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(shownTitles(model), (QStringList{u"Harbour Lights"_s, u"Slow Harbour"_s}));
+        model.setFilter(u"lem"_s);
+        EXPECT_EQ(shownTitles(model), QStringList{u"Lemonade"_s});
+    }
+}

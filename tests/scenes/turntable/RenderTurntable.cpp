@@ -289,9 +289,25 @@ int renderAll(const QString &folder)
         };
     };
 
+    // Another app sent a track from outside the library to play here: a plain disc named after
+    // it turns on the platter.
+    const auto sentTrack = [](DeckHarness &deck, TurntableScreen &, const QList<Record> &) {
+        EngineState state;
+        state.paused = false;
+        state.positionMs = 64'000;
+        state.durationMs = 231'000;
+        state.trackURI = u"spotify:track:sent"_s;
+        state.trackTitle = u"Lanterns Over the Water"_s;
+        state.trackArtist = u"Mira Holt, The Quiet Harbour"_s;
+        state.receivedAt = deck.clock.now();
+        deck.engine.send(engine_event::State{state});
+        deck.clock.settle();
+        deck.advance(4);
+    };
+
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
         if (!renderFirstFrame(size) || !render(u"output-kitchen"_s, size, playingOn(onKitchen))
-            || !render(u"output-taken"_s, size, playingOn(taken)))
+            || !render(u"output-taken"_s, size, playingOn(taken)) || !render(u"sent-track"_s, size, sentTrack))
             return 1;
     }
     for (const QSize size : {QSize(1600, 1000), QSize(700, 760)}) {

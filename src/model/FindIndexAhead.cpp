@@ -1,0 +1,63 @@
+#include "model/FindIndexAhead.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace velloran {
+
+bool sameList(const QList<ShelfEntry> &a, const QList<ShelfEntry> &b)
+{
+    return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
+}
+
+FindIndexAhead::FindIndexAhead(Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_clock(clock)
+{
+}
+
+FindIndexAhead::~FindIndexAhead() = default;
+
+void FindIndexAhead::follow(QList<ShelfEntry> entries)
+{
+    if (sameList(entries, m_entries) && (m_index || m_entries.isEmpty()))
+        return;
+    m_entries = std::move(entries);
+    m_index.reset();
+    if (!m_entries.isEmpty())
+        buildLater(++m_generation);
+}
+
+std::shared_ptr<const FindIndex> FindIndexAhead::indexFor(const QList<ShelfEntry> &entries) const
+{
+    if (!m_index || !sameList(entries, m_index->entries()))
+        return nullptr;
+    return m_index;
+}
+
+QCoro::Task<> FindIndexAhead::buildLater(quint64 generation)
+{
+    QPointer<FindIndexAhead> self(this);
+    try {
+        co_await m_clock.sleep(settleTime);
+    } catch (const ClockStopped &) {
+        co_return;
+    }
+    if (!self || generation != m_generation)
+        co_return;
+    // The worker reads its own copy of the list (shared data, never written while shared);
+    // the index is taken over here, on this thread, when it is done.
+    auto *watcher = new QFutureWatcher<std::shared_ptr<const FindIndex>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        m_index = watcher->result();
+        Q_EMIT ready();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [entries = m_entries]() -> std::shared_ptr<const FindIndex> { return std::make_shared<FindIndex>(entries); }));
+}
+
+} // namespace velloran
