@@ -15,7 +15,7 @@
 #include "paint/FontRegistration.h"
 #include "controls/PillButton.h"
 #include "scenes/browse/LibraryStatePlate.h"
-#include "shell/ConnectedContent.h"
+#include "model/LibraryAdapter.h"
 #include "shell/LoginView.h"
 #include "shell/RootView.h"
 #include "spotify/AuthorizationOpener.h"
@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,16 @@ protected:
     {
         model = std::make_unique<AppModel>(
             scriptedServices(clock, *settings, network, store, browser, SpotifyConfig::forServer(server.baseUrl())));
+        // The content: the browsing plate over the program's library and account, as the
+        // rooms show it.
         root = std::make_unique<RootView>(
-            model->auth(), [this](QWidget *parent) { return makeConnectedContent(*model, parent); },
+            model->auth(),
+            [this](QWidget *parent) {
+                auto *content = new QWidget(parent);
+                auto *library = new LibraryAdapter(model->library(), &model->auth(), content);
+                new LibraryStatePlate(*library, clock, content);
+                return content;
+            },
             [this] { model->library().load(); });
         root->resize(900, 600);
         root->show();
