@@ -15,7 +15,6 @@ AppModel::AppModel(Services services, QObject *parent)
     m_history = std::make_unique<PlayHistory>(m_clock);
     m_auth = std::make_unique<SpotifyAuth>(services.spotify, services.network, m_clock, services.tokenStore,
                                            services.opener);
-    m_auth->restoreTokens();
 
     // The client may ask from any coroutine; the authorisation object is asked on its own thread.
     QPointer<SpotifyAuth> auth(m_auth.get());
@@ -26,6 +25,9 @@ AppModel::AppModel(Services services, QObject *parent)
             co_return co_await auth->accessToken(force);
         },
         services.spotify.apiBase, services.network, m_clock);
+    // The account check obeys and feeds the client's hold; the check after a restore needs it.
+    m_auth->shareRateLimit(m_api->sharedRateLimit());
+    m_auth->restoreTokens();
 
     m_outputs = std::make_unique<SoundOutputs>();
     m_output = std::make_unique<OutputRouter>(services.makeEngine(*m_auth, *m_api, m_clock), *m_api, m_clock,

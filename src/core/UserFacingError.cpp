@@ -16,4 +16,15 @@ QString userFacingText(std::exception_ptr failure, const QString &otherwise)
     }
 }
 
+bool isPassingFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const UserFacingError &error) {
+        return error.isPassing();
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace velloran

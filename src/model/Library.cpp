@@ -58,6 +58,7 @@ Library::Library(SpotifyAPI &api, Clock &clock, LibraryContents stored, QObject 
     , m_records(std::move(stored.records))
     , m_saved(std::move(stored.saved))
     , m_fullWalkAt(stored.fullWalkAt)
+    , m_retry(clock, [this] { load(); })
 {
     removeLeftoverTemporaryFiles(supportDirectory(), fileName());
     if (stored.unreadable) {
@@ -67,7 +68,13 @@ Library::Library(SpotifyAPI &api, Clock &clock, LibraryContents stored, QObject 
             m_setAsideAs = setAsideUnreadable(folder.get(), fileName(), m_clock.now());
         m_mayWrite = m_setAsideAs.has_value();
     }
-    connect(&m_api.rateLimit(), &RateLimit::waitUntilChanged, this, &Library::waitUntilChanged);
+    connect(&m_api.rateLimit(), &RateLimit::waitUntilChanged, this, [this] {
+        // A refresh held by a wait asks again when it is over.
+        if (m_isLoading && m_api.rateLimit().waitUntil())
+            setRetrying(true);
+        Q_EMIT waitUntilChanged();
+    });
+    connect(&m_retry, &RefreshRetry::atChanged, this, &Library::retryChanged);
     m_findIndex = new FindIndexAhead(m_clock, this);
     m_findIndex->follow(m_entries);
 }
@@ -195,6 +202,14 @@ void Library::setLoading(bool loading)
     Q_EMIT isLoadingChanged();
 }
 
+void Library::setRetrying(bool retrying)
+{
+    if (m_retrying == retrying)
+        return;
+    m_retrying = retrying;
+    Q_EMIT retryChanged();
+}
+
 void Library::setError(std::optional<QString> error)
 {
     if (m_error == error)
@@ -248,6 +263,8 @@ QCoro::Task<> Library::refresh()
     m_albumsRead = {};
     m_playlistsRead = {};
     publishProgress();
+    setRetrying(m_retry.at().has_value() || m_api.rateLimit().holds());
+    m_retry.starting();
     setLoading(true);
     setError(std::nullopt);
 
@@ -257,22 +274,28 @@ QCoro::Task<> Library::refresh()
     std::pair<QList<SpotifySavedAlbum>, bool> saved;
     QList<SpotifyPlaylist> playlists;
     std::optional<QString> failure;
+    bool passing = false;
     try {
         saved = co_await savedFetch;
         playlists = co_await playlistsFetch;
     } catch (...) {
         failure = userFacingText(std::current_exception(), u"The library could not be loaded."_s);
+        passing = isPassingFailure(std::current_exception());
     }
     if (!self)
         co_return;
     m_albumsRead = {};
     m_playlistsRead = {};
     publishProgress();
+    setRetrying(false);
     if (failure) {
+        // The next try is planned before the words are published, so they read together.
+        m_retry.failed(passing);
         setError(failure);
         setLoading(false);
         co_return;
     }
+    m_retry.succeeded();
 
     if (saved.second) {
         m_fullWalkAt = m_clock.now();

@@ -6,6 +6,7 @@
 #include "model/LibraryItem.h"
 #include "model/LibrarySnapshot.h"
 #include "model/LoadProgress.h"
+#include "model/RefreshRetry.h"
 #include "model/ShelfEntry.h"
 #include "spotify/CatalogueTypes.h"
 
@@ -63,14 +64,21 @@ public:
     // The end of a wait Spotify asked for with a 429: every request, a refresh's and a
     // record's, waits until then and goes on by itself.
     std::optional<Instant> waitUntil() const;
+    // When a refresh that failed in a way that passes by itself (a 5xx, no network) starts
+    // again by itself; none while a refresh runs or when none is planned.
+    const std::optional<Instant> &retryAt() const { return m_retry.at(); }
+    // Whether the running refresh is a try again: after such a failure, or after a wait
+    // Spotify asked for.
+    bool isRetrying() const { return m_isLoading && m_retrying; }
 
     // Refreshes albums, playlists and dates from Spotify. Never fails: a failure leaves the
-    // library as it was and sets error(). A playlist whose snapshot id changed, or an album
-    // that changed, loses its cached record. The saved albums are read only as far as needed
-    // to tell that the known ones continue unchanged (SavedAlbumsRefresh), except that a
-    // refresh a day after the last full walk, or the tenth since it, reads every page: an
-    // album replaced in place deep in the list shows no other way. A call while a refresh
-    // runs waits for that one instead of starting another.
+    // library as it was and sets error(); one that passes by itself is tried again later
+    // (retryAt()). A playlist whose snapshot id changed, or an album that changed, loses its
+    // cached record. The saved albums are read only as far as needed to tell that the known
+    // ones continue unchanged (SavedAlbumsRefresh), except that a refresh a day after the
+    // last full walk, or the tenth since it, reads every page: an album replaced in place
+    // deep in the list shows no other way. A call while a refresh runs waits for that one
+    // instead of starting another.
     QCoro::Task<> load();
 
     // The record of an item, from the cache or built now. An album no longer saved is
@@ -118,6 +126,7 @@ Q_SIGNALS:
     void errorChanged();
     void loadProgressChanged();
     void waitUntilChanged();
+    void retryChanged();
 
 private:
     // Pages read so far of a walk, and the total its last page gave.
@@ -142,6 +151,7 @@ private:
     void apply(QList<SpotifySavedAlbum> saved, QList<SpotifyPlaylist> playlists);
     void setLoading(bool loading);
     void setError(std::optional<QString> error);
+    void setRetrying(bool retrying);
     QCoro::Task<> saveLater(quint64 generation);
     void writeSnapshot();
 
@@ -167,6 +177,8 @@ private:
     std::optional<QString> m_setAsideAs;
     // A snapshot that could not be set aside is not written over.
     bool m_mayWrite = true;
+    RefreshRetry m_retry;
+    bool m_retrying = false;
 };
 
 } // namespace velloran

@@ -33,6 +33,16 @@ public:
     virtual std::optional<LoadProgress> loadProgress() const { return std::nullopt; }
     // The end of a wait Spotify asked for (a 429); refreshes and records wait until then.
     virtual std::optional<Instant> waitUntil() const { return std::nullopt; }
+    // When a failed refresh starts again by itself (a failure that passes: Spotify down for a
+    // while, no network); none when nothing is planned.
+    virtual std::optional<Instant> retryAt() const { return std::nullopt; }
+    // Whether the running refresh is a try again, after such a failure or a wait.
+    virtual bool isRetrying() const { return false; }
+    // Why the library cannot be refreshed until the user connects the account again (Spotify
+    // ended the session); none while the account is connected.
+    virtual std::optional<QString> sessionEnded() const { return std::nullopt; }
+    // Starts connecting the account again (the login in the web browser).
+    virtual void connectAgain() {}
     // Refreshes the library; never throws.
     virtual QCoro::Task<> load() = 0;
     // The record of an item; throws when it cannot be had.
@@ -49,6 +59,8 @@ Q_SIGNALS:
     void errorChanged();
     void loadProgressChanged();
     void waitUntilChanged();
+    void retryChanged();
+    void sessionChanged();
 };
 
 } // namespace velloran

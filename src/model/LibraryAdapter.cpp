@@ -1,13 +1,20 @@
 #include "model/LibraryAdapter.h"
 
 #include "model/Library.h"
+#include "spotify/SpotifyAuth.h"
 
 namespace velloran {
 
-LibraryAdapter::LibraryAdapter(Library &library, QObject *parent)
+LibraryAdapter::LibraryAdapter(Library &library, SpotifyAuth *auth, QObject *parent)
     : LibraryAccess(parent)
     , m_library(library)
+    , m_auth(auth)
 {
+    connect(&library, &Library::retryChanged, this, &LibraryAccess::retryChanged);
+    if (auth) {
+        connect(auth, &SpotifyAuth::tokensChanged, this, &LibraryAccess::sessionChanged);
+        connect(auth, &SpotifyAuth::signedOutBecauseChanged, this, &LibraryAccess::sessionChanged);
+    }
     connect(&library, &Library::albumsChanged, this, &LibraryAccess::entriesChanged);
     connect(&library, &Library::playlistsChanged, this, &LibraryAccess::entriesChanged);
     connect(&library, &Library::addedAtChanged, this, &LibraryAccess::entriesChanged);
@@ -40,6 +47,37 @@ std::optional<LoadProgress> LibraryAdapter::loadProgress() const
 std::optional<Instant> LibraryAdapter::waitUntil() const
 {
     return m_library.waitUntil();
+}
+
+std::optional<Instant> LibraryAdapter::retryAt() const
+{
+    return m_library.retryAt();
+}
+
+bool LibraryAdapter::isRetrying() const
+{
+    return m_library.isRetrying();
+}
+
+std::optional<QString> LibraryAdapter::sessionEnded() const
+{
+    if (!m_auth || m_auth->isLoggedIn())
+        return std::nullopt;
+    return m_auth->signedOutBecause();
+}
+
+void LibraryAdapter::connectAgain()
+{
+    if (!m_auth)
+        return;
+    // Failures show on the plate through the session's state; a cancelled login leaves it.
+    [](QPointer<SpotifyAuth> auth) -> QCoro::Task<> {
+        try {
+            auto login = auth->login();
+            co_await std::move(login);
+        } catch (...) {
+        }
+    }(m_auth);
 }
 
 QCoro::Task<> LibraryAdapter::load()

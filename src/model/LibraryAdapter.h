@@ -5,19 +5,25 @@
 namespace velloran {
 
 class Library;
+class SpotifyAuth;
 
-// The program's library as the turntable screen reads it.
+// The program's library as the scenes read it; with the account, also whether Spotify ended
+// the session and the way to connect again.
 class LibraryAdapter final : public LibraryAccess {
     Q_OBJECT
 
 public:
-    explicit LibraryAdapter(Library &library, QObject *parent = nullptr);
+    explicit LibraryAdapter(Library &library, SpotifyAuth *auth = nullptr, QObject *parent = nullptr);
 
     QList<ShelfEntry> entries() const override;
     bool isLoading() const override;
     std::optional<QString> error() const override;
     std::optional<LoadProgress> loadProgress() const override;
     std::optional<Instant> waitUntil() const override;
+    std::optional<Instant> retryAt() const override;
+    bool isRetrying() const override;
+    std::optional<QString> sessionEnded() const override;
+    void connectAgain() override;
     QCoro::Task<> load() override;
     QCoro::Task<Record> record(LibraryItem item) override;
     std::optional<Record> cachedRecord(const LibraryItem &item) const override;
@@ -25,6 +31,7 @@ public:
 
 private:
     Library &m_library;
+    SpotifyAuth *m_auth;
 };
 
 } // namespace velloran

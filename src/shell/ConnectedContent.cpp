@@ -10,7 +10,7 @@ namespace velloran {
 
 QWidget *makeConnectedContent(AppModel &model, QWidget *parent)
 {
-    auto *library = new LibraryAdapter(model.library());
+    auto *library = new LibraryAdapter(model.library(), &model.auth());
     QPointer<AppModel> guarded(&model);
     auto *rooms = new Rooms({model.navigation(), model.turntable(), *library, model.history(), model.settings(),
                              model.clock(),

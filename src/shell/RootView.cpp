@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace velloran {
 
 // Paints the leaving content fading out over the arriving one, which grows in from 103 %.
@@ -104,10 +106,22 @@ void RootView::followAuth(bool animated)
 {
     // While the stored login is still being read, neither the card nor the content shows:
     // a saved login goes straight to the content, without a Connect button on the way.
-    if (m_auth.isLoggedIn())
+    if (m_auth.isLoggedIn()) {
+        const bool reconnected = std::exchange(m_keptThroughSessionEnd, false);
         showConnected(true, animated);
-    else if (!m_auth.isRestoring())
+        // The content stayed; what a new connection starts is started again.
+        if (reconnected && m_whenConnected)
+            m_whenConnected();
+    } else if (!m_auth.isRestoring()) {
+        // When Spotify ends the session (at a start, a refresh token it no longer takes), the
+        // user's records stay in view and the plate says so and offers Connect: the shelf is
+        // never shown and then taken away. Logging out is the user's own and shows the card.
+        if (m_keptThroughSessionEnd || (m_connected == true && m_auth.signedOutBecause())) {
+            m_keptThroughSessionEnd = true;
+            return;
+        }
         showConnected(false, animated);
+    }
 }
 
 void RootView::showConnected(bool connected, bool animated)

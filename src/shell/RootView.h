@@ -14,7 +14,9 @@ class SpotifyAuth;
 
 // The window's content: the login card until the user is connected, then the connected
 // content, cross-faded over 0.7 s whenever that changes. While the stored login is being
-// read at start-up it shows neither, and then the one that applies without a fade.
+// read at start-up it shows neither, and then the one that applies without a fade. When
+// Spotify ends the session the content stays (its plate offers Connect); only the user's
+// own logout brings the card back.
 class RootView : public QWidget {
     Q_OBJECT
 
@@ -28,6 +30,8 @@ public:
     ~RootView() override;
 
     bool showsLogin() const;
+    // The content stays after Spotify ended the session, until the user connects again.
+    bool keptThroughSessionEnd() const { return m_keptThroughSessionEnd; }
     LoginView *loginView() const;
     QWidget *connectedContent() const { return m_content; }
     bool isTransitioning() const { return m_transition.state() == QAbstractAnimation::Running; }
@@ -50,6 +54,7 @@ private:
     Crossfade *m_crossfade;
     QVariantAnimation m_transition;
     std::optional<bool> m_connected;
+    bool m_keptThroughSessionEnd = false;
 };
 
 } // namespace velloran

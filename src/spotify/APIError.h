@@ -9,17 +9,20 @@
 
 namespace velloran {
 
-// A Web API request that the service refused; the message is shown to the user unchanged.
+// A Web API request that the service refused. The message is a sentence for the user made
+// from the status; the answer's body is kept for the log, never shown.
 class APIError : public UserFacingError {
 public:
-    enum class Kind { http, playlistNotReadable, rateLimited };
+    enum class Kind { http, playlistNotReadable, playlistGone, rateLimited };
 
-    // Status 0 stands for an answer that was not an HTTP response.
+    // Status 0 stands for an answer that was not an HTTP response. A 5xx may pass by itself.
     static APIError http(int status, const QByteArray &body);
     static APIError playlistNotReadable();
+    // The playlist's tracks answer 404 or 410: the service no longer hands them to this app.
+    static APIError playlistGone(int status);
     // Spotify asked for a wait until `until` that the request did not wait out (too long for
-    // a command, or asked again and again). The message gives the time of day in local time,
-    // with the date when it is not today's.
+    // a command). The message gives the time of day in local time, with the date when it is
+    // not today's.
     static APIError rateLimited(Instant until, Instant now);
 
     Kind kind() const { return m_kind; }
@@ -28,10 +31,13 @@ public:
     // For rateLimited: when requests may go again.
     const std::optional<Instant> &retryAt() const { return m_retryAt; }
 
+    // The sentence for a refusal with this status.
+    static QString statusSentence(int status);
+
 private:
     APIError(Kind kind, QString message, int status, QByteArray body, std::optional<Instant> retryAt = {})
-        : UserFacingError(std::move(message)), m_kind(kind), m_status(status), m_body(std::move(body)),
-          m_retryAt(retryAt)
+        : UserFacingError(std::move(message), kind == Kind::http && (status == 0 || status >= 500)),
+          m_kind(kind), m_status(status), m_body(std::move(body)), m_retryAt(retryAt)
     {
     }
 

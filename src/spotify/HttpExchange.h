@@ -14,10 +14,14 @@ class QNetworkAccessManager;
 
 namespace velloran {
 
-// The request never got an HTTP answer: no connection, a time-out, an answer too large.
+// The request never got an HTTP answer: no connection, a time-out, an answer too large. It
+// may pass by itself, so what failed is tried again later.
 class NetworkError : public UserFacingError {
 public:
-    using UserFacingError::UserFacingError;
+    explicit NetworkError(QString message)
+        : UserFacingError(std::move(message), true)
+    {
+    }
 };
 
 struct HttpResponse {

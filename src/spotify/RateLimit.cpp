@@ -1,6 +1,7 @@
 #include "spotify/RateLimit.h"
 
 #include "spotify/APIError.h"
+#include "spotify/RetryAfter.h"
 
 #include <QPointer>
 
@@ -19,6 +20,14 @@ void RateLimit::hold(Instant until)
     m_until = until;
     Q_EMIT waitUntilChanged();
     clearWhenPassed(until);
+}
+
+Instant RateLimit::holdAfter(const QByteArray &retryAfter)
+{
+    const Instant now = m_clock.now();
+    const Instant until = addSeconds(now, retryAfterSeconds(retryAfter, now));
+    hold(until);
+    return until;
 }
 
 QCoro::Task<> RateLimit::clearWhenPassed(Instant until)

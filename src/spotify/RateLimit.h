@@ -20,10 +20,15 @@ public:
 
     // The end of the wait Spotify asked for; none when requests may go.
     const std::optional<Instant> &waitUntil() const { return m_until; }
+    // Whether a request must not leave now.
+    bool holds() const { return m_until && *m_until > m_clock.now(); }
 
     // Spotify asked for a wait until `until`; a later end replaces an earlier one, never the
     // other way round.
     void hold(Instant until);
+    // Spotify answered 429 with this Retry-After header (empty when missing): holds every
+    // request for as long as it asks, and returns the end of the wait.
+    Instant holdAfter(const QByteArray &retryAfter);
 
     // Returns once requests may go. A wait longer than `patienceSeconds` is not waited for:
     // it throws APIError::rateLimited at once (for commands, which must not fire long after

@@ -1,6 +1,6 @@
 #include "spotify/SpotifyAPI.h"
 
-#include "spotify/RetryAfter.h"
+#include "spotify/SpotifyLog.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -71,13 +71,18 @@ QCoro::Task<QByteArray> SpotifyAPI::send(ApiRequest request, bool retried, bool 
 QCoro::Task<QByteArray> SpotifyAPI::sendWith(std::shared_ptr<const State> state, ApiRequest request, bool retried,
                                              bool force)
 {
-    const std::optional<double> patience =
-        request.method == "GET" ? std::nullopt : std::optional<double>(commandPatienceSeconds);
+    const bool isCommand = request.method != "GET";
+    const std::optional<double> patience = isCommand ? std::optional<double>(commandPatienceSeconds) : std::nullopt;
     int rateLimited = 0;
     for (;;) {
         auto turn = state->rateLimit->waitTurn(patience);
         co_await std::move(turn);
         const QString token = co_await state->token(force);
+        // A hold that began while the token was awaited (a refresh can take a while) holds
+        // this request too: it is checked right before the request leaves, and the token is
+        // asked for again after the wait.
+        if (state->rateLimit->holds())
+            continue;
         QNetworkRequest networkRequest(request.url);
         networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         if (!request.contentType.isEmpty())
@@ -85,22 +90,25 @@ QCoro::Task<QByteArray> SpotifyAPI::sendWith(std::shared_ptr<const State> state,
         auto answer = exchange(state->network, networkRequest, request.method, request.body, state->limits);
         const HttpResponse response = co_await std::move(answer);
 
-        if (!response.isHttp)
+        if (response.isHttp && response.status >= 200 && response.status < 300)
+            co_return response.body;
+        if (!response.isHttp) {
+            logRefusal(request.method, request.url, 0, response.body);
             throw APIError::http(0, response.body);
+        }
         if (response.status == 401 && !force) {
             force = true;
             continue;
         }
         if (response.status == 429) {
-            const Instant now = state->clock.now();
-            const Instant until = addSeconds(now, retryAfterSeconds(response.header("Retry-After"), now));
-            state->rateLimit->hold(until);
-            if (retried || ++rateLimited > rateLimitWaits)
-                throw APIError::rateLimited(until, now);
+            const Instant until = state->rateLimit->holdAfter(response.header("Retry-After"));
+            // A read waits as often as Spotify asks; a command must not take effect long
+            // after it was given.
+            if (retried || (isCommand && ++rateLimited > rateLimitWaits))
+                throw APIError::rateLimited(until, state->clock.now());
             continue;
         }
-        if (response.status >= 200 && response.status < 300)
-            co_return response.body;
+        logRefusal(request.method, request.url, response.status, response.body);
         throw APIError::http(response.status, response.body);
     }
 }
@@ -155,13 +163,24 @@ QCoro::Task<QList<SpotifyTrack>> SpotifyAPI::playlistTracks(QString playlistId) 
             throw;
         if (error.status() == 403)
             throw APIError::playlistNotReadable();
+        if (error.status() == 410)
+            throw APIError::playlistGone(error.status());
         if (error.status() != 404)
             throw;
         useFallback = true;
     }
     if (useFallback) {
-        auto pages = self.allPages<SpotifyPlaylistItem>(playlist + u"/tracks?limit=50"_s);
-        items = co_await std::move(pages);
+        std::optional<int> gone;
+        try {
+            auto pages = self.allPages<SpotifyPlaylistItem>(playlist + u"/tracks?limit=50"_s);
+            items = co_await std::move(pages);
+        } catch (const APIError &error) {
+            if (error.kind() != APIError::Kind::http || (error.status() != 404 && error.status() != 410))
+                throw;
+            gone = error.status();
+        }
+        if (gone)
+            throw APIError::playlistGone(*gone);
     }
 
     QList<SpotifyTrack> tracks;

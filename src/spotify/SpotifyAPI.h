@@ -44,7 +44,7 @@ public:
 
     SpotifyAPI(TokenFunction token, QUrl base, QNetworkAccessManager *network, Clock &clock, HttpLimits limits = {});
 
-    // A request answered 429 this many times in a row fails.
+    // A command answered 429 this many times in a row fails; a read keeps waiting and trying.
     static constexpr int rateLimitWaits = 3;
     // A command waits at most this long for its turn; a longer wait fails it at once, since
     // it must not take effect long after the user gave it. A read waits as long as asked.
@@ -53,10 +53,14 @@ public:
     const QUrl &base() const { return m_state->base; }
     // When Spotify lets requests go again after a 429, shared by every copy of this client.
     RateLimit &rateLimit() const { return *m_state->rateLimit; }
+    // The same, for a part that talks to Spotify outside the client (the account check).
+    std::shared_ptr<RateLimit> sharedRateLimit() const { return m_state->rateLimit; }
 
     // The answer's body for a 2xx status. After a 401 it asks once for a forced token and
     // tries again. A 429 holds every request of the client for the whole Retry-After (see
-    // RateLimit), then this one is sent again, up to rateLimitWaits times.
+    // RateLimit), then this one is sent again: a read for as long as Spotify keeps asking,
+    // a command up to rateLimitWaits times. The hold is checked right before the request
+    // leaves, after the token was had. A refusal's body goes to the log, not the error.
     QCoro::Task<QByteArray> send(ApiRequest request, bool retried = false, bool force = false) const;
 
     template<typename T>
@@ -125,7 +129,8 @@ public:
     // All tracks of an album: the first page it carries (or fetches), then the rest.
     QCoro::Task<QList<SpotifyTrack>> albumTracks(SpotifyAlbum album) const;
     // All tracks of a playlist, from the items resource or, where that is missing, the
-    // older tracks resource. Items without a track are left out.
+    // older tracks resource. Items without a track are left out. A playlist whose tracks
+    // answer 404 or 410 fails with APIError::playlistGone.
     QCoro::Task<QList<SpotifyTrack>> playlistTracks(QString playlistId) const;
 
     // A command whose answer is not read: `path` is relative to the base, the query goes

@@ -5,6 +5,8 @@
 #include "spotify/AuthorizationOpener.h"
 #include "spotify/LoginRedirect.h"
 #include "spotify/Pkce.h"
+#include "spotify/RateLimit.h"
+#include "spotify/SpotifyLog.h"
 #include "spotify/TokenStore.h"
 
 #include <QNetworkAccessManager>
@@ -81,12 +83,18 @@ QCoro::Task<> SpotifyAuth::restoreTokens()
     }
     if (!self)
         co_return;
+    bool restored = false;
     if (m_tokensGeneration == generation && data) {
-        if (auto tokens = Tokens::fromJson(*data))
+        if (auto tokens = Tokens::fromJson(*data)) {
             setTokens(std::move(tokens));
+            restored = true;
+        }
     }
     if (--m_restoring == 0)
         Q_EMIT restoringChanged();
+    // The store keeps no word of the account; it is asked once per run.
+    if (restored && self && self->m_tokens)
+        self->learnAccount();
 }
 
 void SpotifyAuth::setTokens(std::optional<Tokens> tokens)
@@ -161,12 +169,15 @@ QCoro::Task<> SpotifyAuth::login()
     if (!self)
         throw LoginCancelled();
     auto checked = self->checkAccount(tokens.access);
-    co_await std::move(checked);
+    const AccountCheck account = co_await std::move(checked);
     if (!self)
         throw LoginCancelled();
     self->setSignedOutBecause(std::nullopt);
     self->setTokens(tokens);
     self->storeTokens(tokens);
+    // A login during a hold does not wait for it; the account is asked once it is over.
+    if (account == AccountCheck::held)
+        self->learnAccount();
 }
 
 void SpotifyAuth::cancelLogin()
@@ -249,29 +260,75 @@ QCoro::Task<Tokens> SpotifyAuth::tokenRequest(Form form)
     throw AuthError::tokenEndpoint(response.status, response.body);
 }
 
-QCoro::Task<> SpotifyAuth::checkAccount(QString accessToken)
+QCoro::Task<SpotifyAuth::AccountCheck> SpotifyAuth::checkAccount(QString accessToken)
 {
     QPointer<SpotifyAuth> self(this);
+    const std::shared_ptr<RateLimit> rateLimit = m_rateLimit;
+    if (rateLimit && rateLimit->holds())
+        co_return AccountCheck::held;
     QNetworkRequest request(m_config.profileUrl());
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     auto answer = exchange(m_network, request, "GET", {}, m_limits);
     const HttpResponse response = co_await std::move(answer);
     if (!response.isHttp)
-        co_return;
+        co_return AccountCheck::unanswered;
+    if (response.status == 429) {
+        // Quotas are the account's: every other request waits too.
+        if (rateLimit)
+            rateLimit->holdAfter(response.header("Retry-After"));
+        co_return AccountCheck::held;
+    }
     if (response.status == 403)
         throw AuthError::notOnTestList();
-    if (response.status != 200)
-        co_return;
+    if (response.status != 200) {
+        logRefusal("GET", request.url(), response.status, response.body);
+        co_return AccountCheck::unanswered;
+    }
     std::optional<QString> product;
     try {
         product = JsonReader(parseJson(response.body), {}).optionalString("product"_L1);
     } catch (const DecodeError &) {
-        co_return;   // an unreadable profile does not keep anyone out
+        co_return AccountCheck::unanswered;   // an unreadable profile does not keep anyone out
     }
     if (self)
         self->m_premium = product ? std::optional(*product == "premium"_L1) : std::nullopt;
     if (product && *product != "premium"_L1)
         throw AuthError::needsPremium();
+    co_return AccountCheck::known;
+}
+
+QCoro::Task<> SpotifyAuth::learnAccount()
+{
+    if (m_learningAccount)
+        co_return;
+    m_learningAccount = true;
+    QPointer<SpotifyAuth> self(this);
+    const std::shared_ptr<RateLimit> rateLimit = m_rateLimit;
+    AccountCheck account = AccountCheck::held;
+    while (account == AccountCheck::held && self && self->m_tokens) {
+        try {
+            if (rateLimit) {
+                auto turn = rateLimit->waitTurn(std::nullopt);
+                co_await std::move(turn);
+            }
+            if (!self || !self->m_tokens)
+                break;
+            auto token = self->accessToken(false);
+            const QString access = co_await std::move(token);
+            if (!self)
+                co_return;
+            auto checked = self->checkAccount(access);
+            account = co_await std::move(checked);
+        } catch (const AuthError &) {
+            // The check has said what it knows (a Premium it is not); a session that ended,
+            // or an account off the tester list, shows itself at the next request.
+            account = AccountCheck::known;
+        } catch (...) {
+            account = AccountCheck::unanswered;   // no network: Premium stays unknown this run
+        }
+    }
+    if (self)
+        self->m_learningAccount = false;
 }
 
 QCoro::Task<QString> SpotifyAuth::accessToken(bool force)

@@ -20,6 +20,7 @@ class QNetworkAccessManager;
 namespace velloran {
 
 class AuthorizationOpener;
+class RateLimit;
 class TokenStore;
 
 // Signs the user in to Spotify (authorisation code with PKCE, the user's browser showing
@@ -47,9 +48,14 @@ public:
     // Why the user was signed out when it was not their own doing (Spotify ending the
     // session); none after a login or a logout of their own.
     const std::optional<QString> &signedOutBecause() const { return m_signedOutBecause; }
-    // Whether the account is Premium, as Spotify said at this session's login; unknown for a
-    // session read from the store, or when Spotify did not say.
+    // Whether the account is Premium, as Spotify last said; unknown until the account check
+    // has been answered (a session read from the store asks once), or when Spotify did not say.
     std::optional<bool> isPremium() const { return m_premium; }
+
+    // The hold of the Web API's requests after a 429, shared with the client: the account
+    // check waits for it and a 429 of its own holds every other request. Set before the
+    // tokens are restored.
+    void shareRateLimit(std::shared_ptr<RateLimit> rateLimit) { m_rateLimit = std::move(rateLimit); }
 
     // Shows the authorisation page and waits for its redirect. Fails with AuthError,
     // LoginCancelled (cancelled or replaced by a newer login), NetworkError or DecodeError.
@@ -96,7 +102,15 @@ private:
     void storeTokens(const Tokens &tokens);
     void finishPendingLogin(const std::shared_ptr<PendingLogin> &pending, std::optional<LoginRedirect> redirect);
     QCoro::Task<Tokens> tokenRequest(Form form);
-    QCoro::Task<> checkAccount(QString accessToken);
+    // What the account check came to: the account is known, or it must be asked again once
+    // the hold Spotify asked for is over, or there was no usable answer.
+    enum class AccountCheck { known, held, unanswered };
+    // Asks for the profile with `accessToken`, unless a hold is in force. Throws AuthError
+    // for an account that may not use the program.
+    QCoro::Task<AccountCheck> checkAccount(QString accessToken);
+    // Asks the account of the session in the background, waiting out every hold, until it
+    // is answered or the session ends.
+    QCoro::Task<> learnAccount();
     QCoro::Task<> runRefresh(std::shared_ptr<Refresh> refresh, QString refreshToken);
 
     SpotifyConfig m_config;
@@ -113,6 +127,8 @@ private:
     quint64 m_tokensGeneration = 0;
     std::shared_ptr<PendingLogin> m_pendingLogin;
     std::shared_ptr<Refresh> m_refresh;
+    std::shared_ptr<RateLimit> m_rateLimit;
+    bool m_learningAccount = false;
 };
 
 } // namespace velloran

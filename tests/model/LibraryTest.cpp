@@ -5,6 +5,7 @@
 #include "model/SupportDirectory.h"
 
 #include "core/ManualClock.h"
+#include "core/WaitSentence.h"
 #include "spotify/APIError.h"
 #include "spotify/SpotifyAPI.h"
 #include "standin/StandinServer.h"
@@ -288,27 +289,115 @@ TEST_F(LibraryTest, FailuresOfRecordsReachTheCallerAndCacheNothing)
     EXPECT_FALSE(snapshotFile());
 }
 
-TEST_F(LibraryTest, AFailedRefreshKeepsTheLibraryAndShowsTheMessage)
+TEST_F(LibraryTest, AFailedRefreshKeepsTheLibrarySaysWhyInWordsAndTriesAgainWhenItMayPass)
 {
+    const QByteArray json = R"({"error": {"status": 503, "message": "Service unavailable"}})";
+    const QByteArray html = "<html><head><title>503 Service Temporarily Unavailable</title></head>"
+                            "<body><h1>Service Temporarily Unavailable</h1></body></html>";
+    struct Case {
+        const char *name;
+        int status;
+        QByteArray body;
+        QString words;
+        bool triedAgain;
+    };
+    const Case cases[] = {
+        {"a 503 in JSON", 503, json, u"Spotify isn't answering right now (503)."_s, true},
+        {"a 503 in HTML", 503, html, u"Spotify isn't answering right now (503)."_s, true},
+        {"a 502 without a body", 502, "", u"Spotify isn't answering right now (502)."_s, true},
+        {"a 403", 403, R"({"error": {"status": 403, "message": "Forbidden"}})", u"Spotify doesn't let Velloran do that (403)."_s,
+         false},
+    };
     auto library = makeLibrary();
     test::await(library->load());
     const QList<ShelfEntry> before = library->entries();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.faults().resetCounts();
+        // Four failures in a row, then Spotify answers again.
+        server.faults().add(u"/v1/me/albums"_s, {.status = c.status, .times = c.triedAgain ? 4 : 1, .body = c.body});
+        QSignalSpy errors(library.get(), &Library::errorChanged);
+        test::await(library->load());
+        ASSERT_TRUE(library->error());
+        EXPECT_EQ(*library->error(), c.words);
+        EXPECT_EQ(errors.count(), 1);
+        EXPECT_FALSE(library->isLoading());
+        EXPECT_EQ(library->entries(), before);
+        if (!c.triedAgain) {
+            EXPECT_FALSE(library->retryAt());
+            clock.advanceSeconds(3600);
+            QTest::qWait(50);
+            EXPECT_EQ(requests(u"/v1/me/albums"_s), 1);
+            test::await(library->load()); // "Try again"
+            EXPECT_FALSE(library->error());
+            continue;
+        }
+        // Each try comes by itself after a longer wait, and the words say when.
+        for (const int wait : {30, 60, 120, 240}) {
+            SCOPED_TRACE(wait);
+            const int asked = requests(u"/v1/me/albums"_s);
+            ASSERT_TRUE(library->retryAt());
+            EXPECT_EQ(*library->retryAt(), addSeconds(clock.now(), wait));
+            EXPECT_EQ(retrySentence(*library->error(), *library->retryAt(), clock.now()),
+                      c.words + u" Velloran will try again at "_s
+                          + QDateTime::fromMSecsSinceEpoch(
+                                std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    library->retryAt()->time_since_epoch()).count())
+                                .toString(u"HH:mm"_s)
+                          + u"."_s);
+            clock.advanceSeconds(wait - 1);
+            QTest::qWait(20);
+            EXPECT_EQ(requests(u"/v1/me/albums"_s), asked);
+            clock.advanceSeconds(1);
+            EXPECT_TRUE(library->isRetrying());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !library->isLoading(); }, 10'000));
+            EXPECT_EQ(requests(u"/v1/me/albums"_s), asked + 1);
+        }
+        EXPECT_FALSE(library->error());
+        EXPECT_FALSE(library->retryAt());
+        EXPECT_FALSE(library->isRetrying());
+        EXPECT_EQ(library->entries(), before);
+    }
+    EXPECT_EQ(RefreshRetry::waitAfter(6), std::chrono::minutes(15));
+    EXPECT_EQ(RefreshRetry::waitAfter(40), std::chrono::minutes(15));
+}
 
-    standin::Fault unavailable;
-    unavailable.status = 503;
-    server.faults().add(u"/v1/me/playlists"_s, unavailable);
-    QSignalSpy errors(library.get(), &Library::errorChanged);
+TEST_F(LibraryTest, TryAgainNowRunsAtOnceAndThePlannedTryIsDropped)
+{
+    auto library = makeLibrary();
+    server.faults().add(u"/v1/me/albums"_s, {.status = 500});
     test::await(library->load());
-    ASSERT_TRUE(library->error());
-    EXPECT_FALSE(library->error()->isEmpty());
-    EXPECT_EQ(library->errorText(), *library->error());
-    EXPECT_EQ(errors.count(), 1);
-    EXPECT_FALSE(library->isLoading());
-    EXPECT_EQ(library->entries(), before);
-
-    // The next refresh clears the message.
+    ASSERT_TRUE(library->retryAt());
     test::await(library->load());
     EXPECT_FALSE(library->error());
+    EXPECT_FALSE(library->retryAt());
+    server.faults().resetCounts();
+    clock.advanceSeconds(60);
+    QTest::qWait(20);
+    EXPECT_EQ(requests(u"/v1/me/albums"_s), 0);
+}
+
+TEST_F(LibraryTest, APlaylistWhoseTracksAreGoneSaysSoInWords)
+{
+    auto library = makeLibrary();
+    test::await(library->load());
+    const QString items = u"/v1/playlists/"_s + playlistId(0) + u"/items"_s;
+    const QString tracks = u"/v1/playlists/"_s + playlistId(0) + u"/tracks"_s;
+    struct Case {
+        const char *name;
+        int items;
+        std::optional<int> tracks;
+    };
+    for (const Case &c : {Case{"items 410", 410, std::nullopt}, Case{"items and tracks 404", 404, 404},
+                          Case{"items 404, tracks 410", 404, 410}}) {
+        SCOPED_TRACE(c.name);
+        server.faults().add(items, {.status = c.items, .body = R"({"error": {"status": 410, "message": "Gone"}})"});
+        if (c.tracks)
+            server.faults().add(tracks, {.status = *c.tracks});
+        const auto outcome = test::outcomeOf(library->record(LibraryItem::playlist(playlistId(0))));
+        EXPECT_EQ(outcome->errorOf<APIError>(), u"Spotify no longer gives this app this playlist's tracks."_s);
+        EXPECT_FALSE(library->cachedRecord(LibraryItem::playlist(playlistId(0))));
+    }
 }
 
 // The records built in the snapshot exist only on this machine. A fault inside one entry
@@ -532,6 +621,30 @@ TEST_F(LibraryTest, ARateLimitIsWaitedOutWholeAndTheRefreshGoesOnByItself)
     EXPECT_FALSE(library->isLoading());
     EXPECT_EQ(library->albums().size(), 4);
     EXPECT_EQ(requests(u"/v1/me/albums"_s), 2);
+}
+
+TEST_F(LibraryTest, AQuotaAnsweredAgainAndAgainIsWaitedOutEachTimeWithNoTimeInThePast)
+{
+    auto library = makeLibrary();
+    server.faults().add(u"/v1/me/albums"_s, {.status = 429, .times = 5, .retryAfter = "600"});
+    const std::shared_ptr<bool> done = refreshInBackground(*library);
+    for (int refusal = 1; refusal <= 5; ++refusal) {
+        SCOPED_TRACE(refusal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return library->waitUntil().has_value(); }, 10'000));
+        EXPECT_EQ(requests(u"/v1/me/albums"_s), refusal);
+        EXPECT_GT(*library->waitUntil(), clock.now());
+        EXPECT_TRUE(library->isRetrying());
+        EXPECT_FALSE(library->error());
+        clock.advanceSeconds(600);
+        // The wait is over: nothing says a time any more until Spotify asks for another.
+        EXPECT_FALSE(library->waitUntil() && *library->waitUntil() <= clock.now());
+        EXPECT_TRUE(library->isRetrying() || *done);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }, 10'000));
+    EXPECT_FALSE(library->error());
+    EXPECT_FALSE(library->isRetrying());
+    EXPECT_EQ(library->albums().size(), 4);
+    EXPECT_EQ(requests(u"/v1/me/albums"_s), 6);
 }
 
 TEST_F(LibraryTest, ALongWaitHoldsUpNeitherTheLibraryGoingNorTheClockStopping)

@@ -1,7 +1,8 @@
 // Spotify ending the session (a refresh token it no longer honours), at the start and in the
-// middle of a session, against the stand-in: the window falls back to the login card, which
-// says why, the saved library stays whole on disk and in view, and connecting again brings
-// everything back.
+// middle of a session, against the stand-in: the records stay in view, never replaced by the
+// login card, with the plate saying why and offering Connect; the saved library stays whole
+// on disk, and connecting again from the plate brings everything back. The user's own logout
+// shows the card.
 
 #include "ScriptedAppModel.h"
 #include "TemporaryHome.h"
@@ -12,6 +13,9 @@
 #include "model/AtomicFile.h"
 #include "model/SupportDirectory.h"
 #include "paint/FontRegistration.h"
+#include "controls/PillButton.h"
+#include "scenes/browse/LibraryStatePlate.h"
+#include "model/LibraryAdapter.h"
 #include "shell/LoginView.h"
 #include "shell/RootView.h"
 #include "spotify/AuthorizationOpener.h"
@@ -21,9 +25,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -58,8 +62,16 @@ protected:
     {
         model = std::make_unique<AppModel>(
             scriptedServices(clock, *settings, network, store, browser, SpotifyConfig::forServer(server.baseUrl())));
+        // The content: the browsing plate over the program's library and account, as the
+        // rooms show it.
         root = std::make_unique<RootView>(
-            model->auth(), [](QWidget *parent) { return new QLabel(u"rooms"_s, parent); },
+            model->auth(),
+            [this](QWidget *parent) {
+                auto *content = new QWidget(parent);
+                auto *library = new LibraryAdapter(model->library(), &model->auth(), content);
+                new LibraryStatePlate(*library, clock, content);
+                return content;
+            },
             [this] { model->library().load(); });
         root->resize(900, 600);
         root->show();
@@ -94,23 +106,42 @@ protected:
         server.accounts().expireAccessTokens();
     }
 
-    void expectTheCardSaysWhy()
+    // The plate of the room in view.
+    LibraryStatePlate *shownPlate() const
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root->showsLogin(); }, 10'000));
-        ASSERT_TRUE(root->loginView());
-        EXPECT_EQ(root->loginView()->error(), sessionEnded);
-        EXPECT_FALSE(model->auth().isLoggedIn());
+        if (!root->connectedContent())
+            return nullptr;
+        for (LibraryStatePlate *plate : root->connectedContent()->findChildren<LibraryStatePlate *>())
+            if (plate->isVisible())
+                return plate;
+        return nullptr;
+    }
+
+    void expectTheRecordsStayAndThePlateSaysWhy()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->auth().isLoggedIn() && shownPlate(); }, 10'000));
+        LibraryStatePlate *plate = shownPlate();
+        ASSERT_TRUE(plate->shown());
+        EXPECT_EQ(plate->shown()->text, sessionEnded);
+        EXPECT_EQ(plate->retryButton()->text(), u"Connect"_s);
+        // The card never came, not even for a moment.
+        EXPECT_FALSE(root->showsLogin());
+        EXPECT_FALSE(root->isTransitioning());
+        EXPECT_TRUE(root->connectedContent()->isVisible());
         EXPECT_FALSE(model->controller().isAvailable());
     }
 
     void connectAgain(qsizetype albums)
     {
-        root->loginView()->activate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !root->showsLogin(); }, 10'000));
+        shownPlate()->retryButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(shownPlate()->retryButton(), Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->auth().isLoggedIn(); }, 10'000));
         EXPECT_FALSE(model->auth().signedOutBecause());
+        EXPECT_FALSE(root->showsLogin());
         ASSERT_TRUE(waitForLibrary());
         EXPECT_EQ(model->library().albums().size(), albums);
         EXPECT_FALSE(model->library().error());
+        EXPECT_FALSE(shownPlate());
     }
 
     TemporaryHome home;
@@ -126,7 +157,7 @@ protected:
 
 } // namespace
 
-TEST_F(SessionEndTest, AtTheStartTheCardSaysWhyAndTheSavedLibraryStaysWhole)
+TEST_F(SessionEndTest, AtTheStartTheRecordsStayThePlateSaysWhyAndTheSavedLibraryStaysWhole)
 {
     keepALogin();
     startProgram();
@@ -139,23 +170,23 @@ TEST_F(SessionEndTest, AtTheStartTheCardSaysWhyAndTheSavedLibraryStaysWhole)
     spotifyEndsTheSession();
     startProgram();
     EXPECT_EQ(model->library().albums().size(), 12);
-    expectTheCardSaysWhy();
+    expectTheRecordsStayAndThePlateSaysWhy();
     EXPECT_EQ(model->library().albums().size(), 12);
     EXPECT_EQ(savedLibrary(), saved);
 
     const QString folder = QCoreApplication::applicationDirPath() + u"/../renders"_s;
     QDir().mkpath(folder);
-    for (const QSize size : {QSize(1280, 820), QSize(820, 560)}) {
+    for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
         root->resize(size);
-        QTest::qWait(800); // past the cross-fade
+        QTest::qWait(50);
         EXPECT_TRUE(root->grab().toImage().save(
-            folder + u"/login-session-ended-%1x%2.png"_s.arg(size.width()).arg(size.height())));
+            folder + u"/shelf-session-ended-%1x%2.png"_s.arg(size.width()).arg(size.height())));
     }
 
     connectAgain(12);
 }
 
-TEST_F(SessionEndTest, MidSessionTheCardSaysWhyAndTheDeckAndLibraryAreKept)
+TEST_F(SessionEndTest, MidSessionTheRecordsStayAndTheLibraryIsKept)
 {
     keepALogin();
     startProgram();
@@ -164,7 +195,7 @@ TEST_F(SessionEndTest, MidSessionTheCardSaysWhyAndTheDeckAndLibraryAreKept)
 
     spotifyEndsTheSession();
     model->library().load(); // the sleeve back's "Reload your library"
-    expectTheCardSaysWhy();
+    expectTheRecordsStayAndThePlateSaysWhy();
     EXPECT_EQ(model->library().albums().size(), 12);
     EXPECT_EQ(savedLibrary(), saved);
 

@@ -1,5 +1,6 @@
 #include "Loopback.h"
 
+#include "core/Latch.h"
 #include "spotify/SpotifyAPI.h"
 
 #include <QDateTime>
@@ -69,7 +70,7 @@ TEST_F(APITest, RefusedTokenIsRefreshedOnce)
     forced.clear();
     server.faults().add(u"/v1/me"_s, {.status = 401, .times = 2, .body = "expired"});
     const auto twice = outcomeOf(api.send({"GET", api.base().resolved(QUrl(u"me"_s)), {}, {}}));
-    EXPECT_EQ(twice->errorOf<APIError>(), u"Spotify returned 401: expired"_s);
+    EXPECT_EQ(twice->errorOf<APIError>(), u"Spotify didn't accept Velloran's login (401)."_s);
     EXPECT_EQ(forced, (QList<bool>{false, true}));
     EXPECT_EQ(requests(u"/v1/me"_s), 4);
 }
@@ -121,33 +122,78 @@ TEST_F(APITest, RateLimitedRequestWaitsTheWholeRetryAfterOnTheClock)
     }
 }
 
-TEST_F(APITest, RepeatedRateLimitsAreWaitedOutAFewTimesThenFail)
+TEST_F(APITest, ReadsWaitOutEveryRateLimitAndCommandsAFewThenFail)
 {
     livingToken();
-    for (const int refusals : {3, 4}) {
-        SCOPED_TRACE(refusals);
+    struct Case {
+        const char *name;
+        QByteArray method;
+        QString path;
+        int refusals;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a read refused five times", "GET", u"me"_s, 5, false},
+        {"a command refused three times", "PUT", u"me/player/repeat"_s, 3, false},
+        {"a command refused four times", "PUT", u"me/player/repeat"_s, 4, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = u"/v1/"_s + c.path;
         server.faults().resetCounts();
-        server.faults().add(u"/v1/me"_s, {.status = 429, .times = refusals, .retryAfter = "60", .body = "slow down"});
+        server.faults().add(path, {.status = 429, .times = c.refusals, .retryAfter = "20", .body = "slow down"});
+        server.faults().add(path, {.status = 204, .body = ""});
         const Instant asked = clock.now();
-        const auto outcome = start(api.request("GET", u"me"_s));
-        for (int wait = 0; wait < refusals && !outcome->finished; ++wait) {
+        const auto outcome = start(api.request(c.method, c.path));
+        for (int wait = 0; wait < c.refusals && !outcome->finished; ++wait) {
             ASSERT_TRUE(waitUntil([&] { return api.rateLimit().waitUntil() || outcome->finished; }));
-            clock.advanceSeconds(60);
+            // Only a wait still to come is ever published.
+            EXPECT_TRUE(!api.rateLimit().waitUntil() || *api.rateLimit().waitUntil() > clock.now());
+            clock.advanceSeconds(20);
         }
         ASSERT_TRUE(finish(outcome));
-        if (refusals <= SpotifyAPI::rateLimitWaits) {
+        if (!c.fails) {
             EXPECT_FALSE(outcome->error) << outcome->errorOf<UserFacingError>().toStdString();
-            EXPECT_EQ(requests(u"/v1/me"_s), refusals + 1);
+            EXPECT_EQ(requests(path), c.refusals + 1);
         } else {
             const QString until = QDateTime::fromMSecsSinceEpoch(
-                std::chrono::duration_cast<std::chrono::milliseconds>((asked + std::chrono::minutes(4)).time_since_epoch())
+                std::chrono::duration_cast<std::chrono::milliseconds>((asked + std::chrono::seconds(80)).time_since_epoch())
                     .count()).toString(u"HH:mm"_s);
             EXPECT_EQ(outcome->errorOf<APIError>(), u"Spotify asks Velloran to wait until "_s + until + u"."_s);
-            EXPECT_EQ(requests(u"/v1/me"_s), refusals);
+            EXPECT_EQ(requests(path), c.refusals);
         }
         server.faults().clear();
         clock.advanceSeconds(60);
     }
+}
+
+TEST_F(APITest, ARequestWaitingForItsTokenIsNotSentInsideAHoldThatBeganMeanwhile)
+{
+    livingToken();
+    // The token of the first request comes only when the test lets it (a refresh under way).
+    Latch tokenReady;
+    bool firstAsk = true;
+    SpotifyAPI slowToken([&](bool) -> QCoro::Task<QString> {
+        if (std::exchange(firstAsk, false))
+            co_await tokenReady.wait();
+        co_return QString(token);
+    }, config.apiBase, &network, clock);
+
+    const auto waiting = start(slowToken.album(server.catalogue().albums.front().value("id"_L1).toString()));
+    server.faults().add(u"/v1/me"_s, {.status = 429, .retryAfter = "60"});
+    const auto refused = start(slowToken.request("GET", u"me"_s));
+    ASSERT_TRUE(waitUntil([&] { return slowToken.rateLimit().waitUntil().has_value(); }));
+
+    tokenReady.open();
+    clock.advanceSeconds(59);
+    QTest::qWait(50);
+    EXPECT_EQ(requests(u"/v1/albums/"_s + server.catalogue().albums.front().value("id"_L1).toString()), 0);
+    EXPECT_FALSE(waiting->finished);
+
+    clock.advanceSeconds(1);
+    ASSERT_TRUE(finish(waiting) && finish(refused));
+    EXPECT_FALSE(waiting->error) << waiting->errorOf<UserFacingError>().toStdString();
+    EXPECT_EQ(requests(u"/v1/albums/"_s + server.catalogue().albums.front().value("id"_L1).toString()), 1);
 }
 
 TEST_F(APITest, ARateLimitHoldsEveryRequestOfTheClientAndTurnsCommandsAway)
@@ -203,17 +249,45 @@ TEST_F(APITest, RefusalThenRateLimitMakesThreeRequests)
     EXPECT_EQ(forced, (QList<bool>{false, true, true}));
 }
 
-TEST_F(APITest, EveryNonSuccessStatusIsAnError)
+TEST_F(APITest, EveryNonSuccessStatusIsAnErrorInWordsWithTheBodyOnlyInTheLogBounded)
 {
     for (const int status : {204, 202}) {
         server.faults().add(u"/v1/me/player/repeat"_s, {.status = status, .body = ""});
         EXPECT_FALSE(outcomeOf(api.setRepeat(u"off"_s, u"device"_s))->error) << status;
     }
-    for (const auto &[status, body] : {std::pair{404, "{\"error\":{}}"_ba}, std::pair{500, "\xff\xfe"_ba}, std::pair{302, ""_ba}}) {
-        server.faults().add(u"/v1/me/player/repeat"_s, {.status = status, .body = body});
-        EXPECT_EQ(outcomeOf(api.setRepeat(u"off"_s, u"device"_s))->errorOf<APIError>(),
-                  u"Spotify returned "_s + QString::number(status) + u": "_s + QString::fromUtf8(body));
+    struct Case {
+        int status;
+        QByteArray body;
+        QString words;
+        bool passing;
+    };
+    const QByteArray html = "<html><body><h1>503 Service Temporarily Unavailable</h1>" + QByteArray(2000, 'x') + "</body></html>";
+    const Case cases[] = {
+        {404, "{\"error\":{}}", u"Spotify no longer has what Velloran asked for (404)."_s, false},
+        {500, "\xff\xfe", u"Spotify isn't answering right now (500)."_s, true},
+        {503, R"({"error": {"status": 503, "message": "Service unavailable"}})", u"Spotify isn't answering right now (503)."_s, true},
+        {503, html, u"Spotify isn't answering right now (503)."_s, true},
+        {302, "", u"Spotify refused what Velloran asked (302)."_s, false},
+    };
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        if (QLatin1StringView(context.category) == "velloran.spotify"_L1)
+            logged.append(text);
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        logged.clear();
+        server.faults().add(u"/v1/me/player/repeat"_s, {.status = c.status, .body = c.body});
+        const auto outcome = outcomeOf(api.setRepeat(u"off"_s, u"device"_s));
+        EXPECT_EQ(outcome->errorOf<APIError>(), c.words);
+        EXPECT_EQ(isPassingFailure(outcome->error), c.passing);
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].contains(QString::number(c.status)));
+        EXPECT_TRUE(logged[0].contains(QString::fromUtf8(c.body.left(40))));
+        EXPECT_LT(logged[0].size(), 600);
     }
+    qInstallMessageHandler(previous);
 }
 
 TEST_F(APITest, CommandsSendASortedQueryAndAJsonBody)
@@ -318,7 +392,7 @@ TEST_F(APITest, PlaylistThatMayNotBeReadFailsWithItsMessage)
     // A failure of the older resource is passed on as it is.
     server.faults().add(u"/v1/playlists/q/items"_s, {.status = 404});
     server.faults().add(u"/v1/playlists/q/tracks"_s, {.status = 403, .body = "no"});
-    EXPECT_EQ(outcomeOf(api.playlistTracks(u"q"_s))->errorOf<APIError>(), u"Spotify returned 403: no"_s);
+    EXPECT_EQ(outcomeOf(api.playlistTracks(u"q"_s))->errorOf<APIError>(), u"Spotify doesn't let Velloran do that (403)."_s);
 }
 
 TEST_F(APITest, AlbumTracksFollowTheAlbumsOwnPages)
@@ -357,7 +431,7 @@ TEST_F(APITest, UntrustedAnswersFailCleanly)
         EXPECT_FALSE(outcomeOf(small.album(u"a"_s))->errorOf<DecodeError>().isEmpty()) << body.toStdString();
     }
     // An id cannot reach another resource.
-    EXPECT_EQ(outcomeOf(api.album(u"../me"_s))->errorOf<APIError>().left(20), u"Spotify returned 404"_s);
+    EXPECT_EQ(outcomeOf(api.album(u"../me"_s))->errorOf<APIError>(), u"Spotify no longer has what Velloran asked for (404)."_s);
     EXPECT_EQ(requests(u"/v1/me"_s), 0);
 
     SpotifyAPI unreachable(tokenFunction(), QUrl(u"http://127.0.0.1:1/v1/"_s), &network, clock);

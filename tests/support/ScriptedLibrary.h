@@ -17,6 +17,9 @@ public:
     std::optional<QString> error() const override { return m_error; }
     std::optional<LoadProgress> loadProgress() const override { return m_progress; }
     std::optional<Instant> waitUntil() const override { return m_waitUntil; }
+    std::optional<Instant> retryAt() const override { return m_retryAt; }
+    std::optional<QString> sessionEnded() const override { return m_sessionEnded; }
+    void connectAgain() override { ++connects; }
     QCoro::Task<> load() override
     {
         ++loads;
@@ -80,8 +83,20 @@ public:
         Q_EMIT waitUntilChanged();
     }
 
+    void setRetryAt(std::optional<Instant> at)
+    {
+        m_retryAt = at;
+        Q_EMIT retryChanged();
+    }
+    void setSessionEnded(std::optional<QString> why)
+    {
+        m_sessionEnded = std::move(why);
+        Q_EMIT sessionChanged();
+    }
+
     int loads = 0;
     int fetches = 0;
+    int connects = 0;
 
 private:
     QList<ShelfEntry> m_entries;
@@ -92,6 +107,8 @@ private:
     std::optional<QString> m_error;
     std::optional<LoadProgress> m_progress;
     std::optional<Instant> m_waitUntil;
+    std::optional<Instant> m_retryAt;
+    std::optional<QString> m_sessionEnded;
 };
 
 // A record of two sides of three tracks each (29 minutes a side), or of one side when it has

@@ -281,11 +281,11 @@ TEST(WebPlaybackEngine, PlayIsRetriedOnceAfterNotFound)
     EXPECT_EQ(harness.standin.requests(playPath), 2);
     ASSERT_TRUE(harness.waitForState([](const EngineState &s) { return !s.paused; }));
 
-    // Two 404s in a row fail the start with the service's answer; a 500 is not retried.
+    // Two 404s in a row fail the start, said in words; a 500 is not retried.
     harness.failNext(u"me/player/play"_s, 404, 2);
     const auto notFound = harness.run(harness.engine->play(uris(1), 0, 0));
     ASSERT_TRUE(notFound);
-    EXPECT_TRUE(notFound->startsWith("Spotify returned 404: "_L1)) << notFound->toStdString();
+    EXPECT_EQ(*notFound, u"Spotify no longer has what Velloran asked for (404)."_s);
     EXPECT_EQ(harness.standin.requests(playPath), 4);
     harness.failNext(u"me/player/play"_s, 500);
     EXPECT_TRUE(harness.run(harness.engine->play(uris(1), 0, 0)));

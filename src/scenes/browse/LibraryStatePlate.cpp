@@ -43,10 +43,15 @@ LibraryStatePlate::LibraryStatePlate(LibraryAccess &library, Clock &clock, QWidg
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFont(plateFont());
-    connect(m_retry, &QAbstractButton::clicked, this, [this] { m_library.load(); });
+    connect(m_retry, &QAbstractButton::clicked, this, [this] {
+        if (m_text && m_text->action == PlateText::Action::connect)
+            m_library.connectAgain();
+        else
+            m_library.load();
+    });
     connectEach(&m_library, this, &LibraryStatePlate::follow, &LibraryAccess::entriesChanged,
                 &LibraryAccess::isLoadingChanged, &LibraryAccess::errorChanged, &LibraryAccess::loadProgressChanged,
-                &LibraryAccess::waitUntilChanged);
+                &LibraryAccess::waitUntilChanged, &LibraryAccess::retryChanged, &LibraryAccess::sessionChanged);
     parent->installEventFilter(this);
     follow();
 }
@@ -62,9 +67,12 @@ void LibraryStatePlate::setSceneNote(std::optional<QString> note)
 void LibraryStatePlate::follow()
 {
     const LibraryState state{!m_library.entries().isEmpty(), m_library.isLoading(), m_library.loadProgress(),
-                             m_library.waitUntil(), m_library.error(), m_sceneNote};
+                             m_library.waitUntil(), m_library.error(), m_sceneNote, m_library.retryAt(),
+                             m_library.isRetrying(), m_library.sessionEnded()};
     m_text = libraryPlateText(state, m_clock.now());
     setToolTip(m_text ? m_text->text : QString());
+    // A screen reader reads the plate's words with its button.
+    setAccessibleName(m_text ? m_text->text : QString());
     setVisible(m_text.has_value());
     place();
     update();
@@ -75,7 +83,9 @@ void LibraryStatePlate::place()
     if (!m_text)
         return;
     const QWidget *scene = parentWidget();
-    const bool retry = m_text->offersRetry;
+    const bool retry = m_text->offersAction();
+    if (retry)
+        m_retry->setText(plateActionLabel(m_text->action));
     m_retry->setVisible(retry);
     const QSize button = m_retry->sizeHint();
     const int room = std::max(0, std::min(widest, scene->width() - 2 * sideMargin));
@@ -89,7 +99,7 @@ void LibraryStatePlate::place()
 
 int LibraryStatePlate::textRight() const
 {
-    return m_text && m_text->offersRetry ? m_retry->x() - buttonGap : width() - paddingX;
+    return m_text && m_text->offersAction() ? m_retry->x() - buttonGap : width() - paddingX;
 }
 
 QString LibraryStatePlate::elidedText() const

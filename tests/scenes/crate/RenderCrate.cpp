@@ -57,7 +57,7 @@ int renderAll(const QString &folder)
             view.showItem(fixture.firstDividerAfter(view.items(), 6));
             if (!render(u"divider"_s))
                 return 1;
-            fixture.library.setError(u"Spotify returned 503: the service is busy, try again in a moment"_s);
+            fixture.library.setError(u"Spotify isn't answering right now (503)."_s);
             if (!render(u"plate-error"_s))
                 return 1;
             fixture.library.setError(std::nullopt);

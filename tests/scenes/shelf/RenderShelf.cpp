@@ -114,7 +114,7 @@ int renderAll(const QString &folder)
         settle();
         save(u"top"_s);
         // The library's plate: a failed refresh over the saved records, then a wait.
-        library.setError(u"Spotify returned 503: the service is busy, try again in a moment"_s);
+        library.setError(u"Spotify isn't answering right now (503)."_s);
         save(u"plate-error"_s);
         library.setError(std::nullopt);
         library.setWaitUntil(clock.now() + std::chrono::minutes(47));

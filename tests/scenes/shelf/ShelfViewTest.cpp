@@ -503,9 +503,9 @@ TEST_F(ShelfViewTest, AFailedRefreshShowsOnAPlateUnderThePullOutWithTheRecordsKe
     ASSERT_TRUE(plate);
     EXPECT_FALSE(plate->isVisible());
 
-    library.setError(u"Spotify returned 503: try later"_s);
+    library.setError(u"Spotify doesn't let Velloran do that (403)."_s);
     ASSERT_TRUE(plate->isVisible());
-    EXPECT_EQ(plate->shown()->text, u"Spotify returned 503: try later"_s);
+    EXPECT_EQ(plate->shown()->text, u"Spotify doesn't let Velloran do that (403)."_s);
     EXPECT_EQ(view->lists().shown.size(), 6);
     QTest::mouseClick(plate->retryButton(), Qt::LeftButton);
     EXPECT_EQ(library.loads, 1);
