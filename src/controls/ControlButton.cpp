@@ -15,7 +15,9 @@ std::optional<bool> focusByKeyboard(Qt::FocusReason reason)
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
         return true;
+    // A window back at the front, or a menu closed, gives the focus back as it was.
     case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
         return std::nullopt;
     default:
         return false;
@@ -48,6 +50,8 @@ void ControlButton::refreshFocusRing()
         m_halo = new FocusHalo(this, focusHost(), [this] { return focusShape(); });
     if (m_halo)
         m_halo->setLit(lit);
+    // A button that draws its own ring (one without a host) draws it again.
+    update();
 }
 
 void ControlButton::focusInEvent(QFocusEvent *event)
@@ -66,6 +70,12 @@ void ControlButton::focusOutEvent(QFocusEvent *event)
 void ControlButton::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    // A button pressed from the keyboard shows where the keyboard is, however the focus came.
+    const bool presses = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (presses && plain && hasFocus() && !m_keyboardFocus) {
+        m_keyboardFocus = true;
+        refreshFocusRing();
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
         if (!event->isAutoRepeat() && isEnabled())
             click();

@@ -23,11 +23,15 @@ public:
     // The button has the focus and the keyboard brought it there.
     bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
     bool isHovered() const { return m_hovered; }
+    // The button Return presses in its dialog, as assistive technology reads it.
+    bool isDefault() const { return m_default; }
+    void setDefault(bool isDefault) { m_default = isDefault; }
 
 protected:
     // The outline the ring goes around, in the button's points: its rectangle by default.
     virtual QPainterPath focusShape() const;
-    // The ancestor the ring is drawn in: the parent by default.
+    // The ancestor the ring is drawn in: the parent by default; none for a button that draws
+    // the ring itself, inside its own edge, where `showsFocusRing` says.
     virtual QWidget *focusHost() const { return parentWidget(); }
     // Draws the ring again where `focusShape` now lies.
     void refreshFocusRing();
@@ -42,10 +46,12 @@ private:
     QPointer<FocusHalo> m_halo;
     bool m_keyboardFocus = false;
     bool m_hovered = false;
+    bool m_default = false;
 };
 
-// Whether a focus that arrived for `reason` was brought by the keyboard; nothing for a window
-// that came back to the front, which leaves the focus as it was.
+// The one rule for the focus ring: whether a focus that arrived for `reason` was brought by the
+// keyboard (Tab, Backtab, a shortcut); nothing for a window that came back to the front or a
+// menu that closed, which leave the focus, and its ring, as they were.
 std::optional<bool> focusByKeyboard(Qt::FocusReason reason);
 
 } // namespace velloran

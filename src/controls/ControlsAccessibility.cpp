@@ -75,46 +75,61 @@ public:
     }
 };
 
-// A row is read by what it says: its name, else the texts of its labels in order.
-class RowAccessible final : public QAccessibleWidget {
+// Every button of the controls: read by its name, else its title; pressed while down; the
+// dialog's default; pressed by assistive technology while enabled.
+class ButtonAccessible : public QAccessibleWidget {
 public:
-    explicit RowAccessible(RowButton *row)
-        : QAccessibleWidget(row, QAccessible::Button)
+    explicit ButtonAccessible(ControlButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
     {
     }
 
-    QAbstractButton *row() const { return static_cast<QAbstractButton *>(widget()); }
+    ControlButton *button() const { return static_cast<ControlButton *>(widget()); }
 
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !row()->accessibleName().isEmpty())
-            return QAccessibleWidget::text(t);
-        QStringList parts;
-        for (const QLabel *label : row()->findChildren<QLabel *>())
-            if (!label->text().isEmpty())
-                parts.append(label->text());
-        return parts.join(u", "_s);
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.pressed = row()->isDown();
+        s.pressed = button()->isDown();
+        s.defaultButton = button()->isDefault();
         return s;
     }
 
     QStringList actionNames() const override
     {
-        return row()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+        return button()->isEnabled() ? QStringList{pressAction()} : QStringList{};
     }
 
     void doAction(const QString &name) override
     {
-        if (name == pressAction() && row()->isEnabled())
-            row()->click();
+        if (name == pressAction() && button()->isEnabled())
+            button()->click();
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+// A row is read by what it says: its name, else the texts of its labels in order.
+class RowAccessible final : public ButtonAccessible {
+public:
+    using ButtonAccessible::ButtonAccessible;
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !button()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        QStringList parts;
+        for (const QLabel *label : button()->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                parts.append(label->text());
+        return parts.join(u", "_s);
+    }
 };
 
 QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
@@ -125,6 +140,8 @@ QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
         return new SegmentedControlAccessible(static_cast<SegmentedControl *>(object));
     if (className == u"velloran::RowButton"_s)
         return new RowAccessible(static_cast<RowButton *>(object));
+    if (className == u"velloran::ControlButton"_s)
+        return new ButtonAccessible(static_cast<ControlButton *>(object));
     return nullptr;
 }
 

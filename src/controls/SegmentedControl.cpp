@@ -24,8 +24,8 @@ SegmentLook SegmentLook::glassPlate()
     look.rim = QColor(255, 255, 255, 31);
     look.chosenFill = QColor(255, 255, 255, 31);
     look.hoveredFill = QColor(255, 255, 255, 12);
-    look.chosenInk = QColor(244, 242, 238);
-    look.otherInk = QColor(183, 188, 192);
+    look.chosenInk = velloran::panel::bright();
+    look.otherInk = velloran::panel::dim();
     return look;
 }
 
@@ -42,8 +42,8 @@ SegmentLook SegmentLook::roomSwitch()
     look.rim = QColor(255, 255, 255, int(255 * 0.12));
     look.chosenFill = QColor(255, 255, 255, int(255 * 0.12));
     look.hoveredFill = QColor(255, 255, 255, 14);
-    look.chosenInk = QColor(244, 242, 238);
-    look.otherInk = QColor(183, 188, 192);
+    look.chosenInk = velloran::panel::bright();
+    look.otherInk = velloran::panel::dim();
     return look;
 }
 

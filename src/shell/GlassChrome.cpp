@@ -1,5 +1,6 @@
 #include "shell/GlassChrome.h"
 
+#include "controls/ControlColours.h"
 #include "paint/Fonts.h"
 
 #include <QApplication>
@@ -23,8 +24,8 @@ const QColor bar(16, 16, 19);
 const QColor hairline(255, 255, 255, 31);
 const QColor separator(255, 255, 255, 22);
 const QColor hover(255, 255, 255, 28);
-const QColor bright(244, 242, 238);
-const QColor dim(183, 188, 192);
+const QColor bright = panel::bright();
+const QColor dim = panel::dim();
 const QColor disabled(112, 116, 122);
 
 void paintPane(QPainter &painter, const QRect &rect)

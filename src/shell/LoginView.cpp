@@ -7,13 +7,12 @@
 #include "paint/SoftShadow.h"
 #include "paint/Sprite.h"
 #include "scenes/vinyl/DiscFace.h"
-#include "shell/PressableButton.h"
+#include "shell/LoginButton.h"
 #include "shell/ShellColours.h"
 #include "shell/SpotifyLogo.h"
 #include "spotify/AuthError.h"
 #include "spotify/SpotifyAuth.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -97,10 +96,10 @@ private:
 };
 
 // "Connect your Spotify account" on a green capsule, with the mark or a spinner.
-class ConnectButton : public PressableButton {
+class ConnectButton : public LoginButton {
 public:
     explicit ConnectButton(QWidget *parent)
-        : PressableButton(parent)
+        : LoginButton(parent)
     {
         setText(u"Connect your Spotify account"_s);
         setFont(fonts::font(fonts::sans(), 15, QFont::Bold));
@@ -131,13 +130,6 @@ public:
     static constexpr qreal shadowMargin = 22;
 
 protected:
-    // The focus ring shows only when the keyboard brought the focus here.
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        PressableButton::focusInEvent(event);
-    }
-
     void paintFace(QPainter &painter, const QRectF &all) override
     {
         const QRectF capsule = all.adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
@@ -154,7 +146,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(shell::connect());
         painter.drawPath(shape);
-        if (hasFocus() && m_keyboardFocus)
+        if (showsFocusRing())
             FocusRing::paint(painter, shape);
 
         const QRectF icon(capsule.left() + 20, capsule.center().y() - 11, 22, 22);
@@ -179,7 +171,6 @@ protected:
 
 private:
     bool m_busy = false;
-    bool m_keyboardFocus = false;
     QVariantAnimation m_spinner;
     Sprite m_shadow;
     QSizeF m_shadowSize;
@@ -187,10 +178,10 @@ private:
 };
 
 // "Cancel" in the card's text colour, underlined, for a login that waits for the browser.
-class CancelButton : public PressableButton {
+class CancelButton : public LoginButton {
 public:
     explicit CancelButton(QWidget *parent)
-        : PressableButton(parent)
+        : LoginButton(parent)
     {
         setText(u"Cancel"_s);
         setFont(fonts::font(fonts::sans(), 13, QFont::DemiBold));
@@ -221,7 +212,7 @@ protected:
         const qreal underline = words.center().y() + metrics.ascent() / 2 + 2.5;
         painter.setPen(QPen(ink, 1));
         painter.drawLine(QPointF(words.left(), underline), QPointF(words.right(), underline));
-        if (hasFocus()) {
+        if (showsFocusRing()) {
             const qreal inset = FocusRing::margin() - 1;
             FocusRing::paint(painter, all.adjusted(inset, inset, -inset, -inset), 4);
         }

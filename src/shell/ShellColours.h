@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ControlColours.h"
+
 #include <QColor>
 #include <QString>
 
@@ -19,13 +21,22 @@ inline QColor paneBottom() { return {255, 255, 255, 12}; }
 inline QColor cardBorder() { return {255, 255, 255, int(255 * 0.12)}; }
 inline QColor cardShadow() { return {0, 0, 0, int(255 * 0.35)}; }
 
-// Text on the card.
-inline QColor title() { return {244, 242, 238}; }
-inline QColor caption() { return {183, 188, 192, int(255 * 0.8)}; }
+// Text on the card, in the controls' two inks.
+inline QColor title() { return panel::bright(); }
+inline QColor caption()
+{
+    QColor ink = panel::dim();
+    ink.setAlpha(int(255 * 0.8));
+    return ink;
+}
 inline QColor error() { return {255, 180, 160}; }
 // Style sheets for the card's labels, in the colours above.
-inline QString titleStyle() { return QStringLiteral("color: #f4f2ee;"); }
-inline QString captionStyle() { return QStringLiteral("color: rgba(183, 188, 192, 80%);"); }
+inline QString titleStyle() { return QStringLiteral("color: %1;").arg(title().name()); }
+inline QString captionStyle()
+{
+    const QColor ink = panel::dim();
+    return QStringLiteral("color: rgba(%1, %2, %3, 80%);").arg(ink.red()).arg(ink.green()).arg(ink.blue());
+}
 inline QString errorStyle() { return QStringLiteral("color: #ffb4a0;"); }
 
 // The record on the card: its orange label with a fine printed ring, and the spindle.

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace velloran;
 using namespace Qt::StringLiterals;
 
@@ -162,6 +164,37 @@ TEST(ControlsKeyboard, TheRingShowsOnlyForTheKeyboardsFocus)
     ASSERT_TRUE(segmentRing);
     const QRectF second = w.segments->segmentRect(1).translated(w.segments->pos());
     EXPECT_EQ(QRectF(segmentRing->geometry()).center().toPoint(), second.center().toPoint());
+}
+
+// The one rule for the ring, as each reason for a focus leaves it: shown, gone, or as it was
+// before a window came back to the front or a menu closed.
+TEST(ControlsKeyboard, EachFocusReasonShowsHidesOrKeepsTheRing)
+{
+    struct Case {
+        Qt::FocusReason reason;
+        std::optional<bool> shows;
+    };
+    for (const Case c : {Case{Qt::TabFocusReason, true}, Case{Qt::BacktabFocusReason, true},
+                         Case{Qt::ShortcutFocusReason, true}, Case{Qt::MouseFocusReason, false},
+                         Case{Qt::OtherFocusReason, false}, Case{Qt::ActiveWindowFocusReason, std::nullopt},
+                         Case{Qt::PopupFocusReason, std::nullopt}}) {
+        EXPECT_EQ(focusByKeyboard(c.reason), c.shows) << "reason " << c.reason;
+        for (const Qt::FocusReason before : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+            Window w;
+            w.pill->setFocus(before);
+            w.start->setFocus(Qt::OtherFocusReason);
+            w.pill->setFocus(c.reason);
+            EXPECT_EQ(w.pill->showsFocusRing(), c.shows.value_or(before == Qt::TabFocusReason))
+                << "reason " << c.reason << " after " << before;
+        }
+    }
+    // A button pressed from the keyboard shows the ring, however the focus came to it.
+    Window w;
+    w.pill->setFocus(Qt::MouseFocusReason);
+    QSignalSpy clicks(w.pill, &QAbstractButton::clicked);
+    w.key(Qt::Key_Space);
+    EXPECT_EQ(clicks.size(), 1);
+    EXPECT_TRUE(w.pill->showsFocusRing());
 }
 
 // A control in a parent as tight as itself still shows its whole ring, drawn in the nearest

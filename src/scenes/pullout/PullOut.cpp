@@ -1,16 +1,14 @@
 #include "scenes/pullout/PullOut.h"
 
 #include "scenes/pullout/PullOutAccessibility.h"
-#include "scenes/pullout/PullOutButton.h"
 
 #include "artwork/CoverPainting.h"
-#include "paint/FocusRing.h"
+#include "controls/ControlColours.h"
+#include "controls/PillButton.h"
 #include "paint/Fonts.h"
-#include "paint/SoftShadow.h"
 #include "paint/PaintingThreads.h"
 #include "paint/SoftShadow.h"
 #include "paint/TimingCurves.h"
-#include "scenes/browse/GlassButton.h"
 #include "core/UserFacingError.h"
 #include "model/LibraryAccess.h"
 #include "model/OperationCancelled.h"
@@ -33,9 +31,8 @@ namespace {
 
 constexpr int labelPixels = 340;
 constexpr double buttonSpacing = 8;
-constexpr double buttonRadius = 9;
-const QColor textColour(244, 242, 238);
-const QColor secondaryText(183, 188, 192);
+const QColor textColour = panel::bright();
+const QColor secondaryText = panel::dim();
 const QColor backdropTint(10, 8, 6, 115);
 const auto playTitle = u"Play"_s;
 const auto putBackTitle = u"Put it back"_s;
@@ -124,13 +121,13 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     , m_presence(m_frames, pullout::fadeSeconds, timing::easeInOut(), 0)
     , m_sleeveArt(700, store)
     , m_labelArt(nullptr, store)
-    , m_play(new PullOutButton(playTitle, this))
-    , m_putBack(new PullOutButton(putBackTitle, this))
+    , m_play(new PillButton(playTitle, PillLook::plate(true), this))
+    , m_putBack(new PillButton(putBackTitle, PillLook::plate(false), this))
 {
     installPullOutAccessibility();
-    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     m_play->setEnabled(false);
+    m_play->setDefault(true);
     connect(m_play, &QAbstractButton::clicked, this, &PullOut::play);
     connect(m_putBack, &QAbstractButton::clicked, this, &PullOut::putBack);
     m_showSpring.snapTo(0);
@@ -149,6 +146,7 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     }
     hide();
     relayout();
+    fadeButtons();
 }
 
 PullOut::~PullOut() = default;
@@ -225,7 +223,7 @@ void PullOut::relayout()
     heights.facts = QFontMetricsF(factsFont()).height();
     heights.title = QFontMetricsF(titleFont()).lineSpacing() * m_titleLines.size();
     heights.artist = QFontMetricsF(artistFont()).height();
-    heights.buttons = glassButtonSize(playTitle).height();
+    heights.buttons = m_play->faceSize().height();
     m_layout = pullout::layout(window, heights);
     m_backdrop = QImage();
     updateSleeveFrame();
@@ -234,8 +232,18 @@ void PullOut::relayout()
 
 void PullOut::placeButtons()
 {
-    m_play->setGeometry(playButtonRect().toAlignedRect());
-    m_putBack->setGeometry(putBackButtonRect().toAlignedRect());
+    m_play->placeFace(playButtonRect());
+    m_putBack->placeFace(putBackButtonRect());
+}
+
+void PullOut::fadeButtons()
+{
+    // The buttons fade with the texts above them, and take no pointer while put away.
+    const double opacity = m_presence.value() * std::clamp(shownValue(), 0.0, 1.0);
+    for (PillButton *button : {m_play, m_putBack}) {
+        button->setOpacity(opacity);
+        button->setAttribute(Qt::WA_TransparentForMouseEvents, !m_shown);
+    }
 }
 
 QAbstractButton *PullOut::playButton() const
@@ -304,6 +312,7 @@ void PullOut::setShown(bool shown)
         m_hide.emplace(m_frames, pullout::hideSeconds, timing::easeIn(), from);
         m_hide->setTarget(0);
     }
+    fadeButtons();
 }
 
 void PullOut::slideDisc(bool out)
@@ -438,6 +447,7 @@ void PullOut::advanceFrame()
         return;
     }
     setAttribute(Qt::WA_OpaquePaintEvent, !m_disappearing && !fading && m_presence.target() == 1);
+    fadeButtons();
 
     if (stageMoving || fading || sliding) {
         updateSleeveFrame();
@@ -506,8 +516,8 @@ const Sprite &PullOut::sleeveSprite(qreal dpr)
 
 QRectF PullOut::playButtonRect() const
 {
-    const QSizeF play = glassButtonSize(playTitle);
-    const QSizeF back = glassButtonSize(putBackTitle);
+    const QSizeF play = m_play->faceSize();
+    const QSizeF back = m_putBack->faceSize();
     const double left = width() / 2.0 - (play.width() + buttonSpacing + back.width()) / 2;
     return {QPointF(left, m_layout.buttonsTop), play};
 }
@@ -515,7 +525,7 @@ QRectF PullOut::playButtonRect() const
 QRectF PullOut::putBackButtonRect() const
 {
     const QRectF play = playButtonRect();
-    return {QPointF(play.right() + buttonSpacing, play.top()), glassButtonSize(putBackTitle)};
+    return {QPointF(play.right() + buttonSpacing, play.top()), m_putBack->faceSize()};
 }
 
 void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
@@ -548,7 +558,7 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
     });
     painter.restore();
 
-    // The texts and buttons.
+    // The texts (the buttons over them are widgets of their own).
     const double textOpacity = std::clamp(shownValue(), 0.0, 1.0);
     const QRectF textArea(m_layout.facts.topLeft(), QPointF(width(), m_layout.buttonsTop + 40));
     if (textOpacity > 0 && exposed.intersects(textArea)) {
@@ -576,15 +586,6 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
         const QString artist = QFontMetricsF(artistFont())
                                    .elidedText(pullout::artistLine(m_entry), Qt::ElideRight, m_layout.artist.width() - 40);
         painter.drawText(m_layout.artist, Qt::AlignHCenter | Qt::AlignVCenter, artist);
-        paintGlassButton(painter, playButtonRect(), playTitle,
-                         {true, m_record.has_value(), m_hovered == Button::play,
-                          m_pressed == Button::play || m_play->isDown()});
-        paintGlassButton(painter, putBackButtonRect(), putBackTitle,
-                         {false, true, m_hovered == Button::putBack, m_pressed == Button::putBack || m_putBack->isDown()});
-        if (m_play->showsFocusRing())
-            FocusRing::paint(painter, playButtonRect(), buttonRadius);
-        if (m_putBack->showsFocusRing())
-            FocusRing::paint(painter, putBackButtonRect(), buttonRadius);
     }
     painter.restore();
 }
@@ -597,15 +598,9 @@ void PullOut::paintEvent(QPaintEvent *event)
 
 // Input.
 
-std::optional<PullOut::Button> PullOut::buttonAt(QPointF point) const
+bool PullOut::isOnButton(QPointF point) const
 {
-    if (!m_shown)
-        return std::nullopt;
-    if (playButtonRect().contains(point))
-        return Button::play;
-    if (putBackButtonRect().contains(point))
-        return Button::putBack;
-    return std::nullopt;
+    return m_shown && (playButtonRect().contains(point) || putBackButtonRect().contains(point));
 }
 
 bool PullOut::isOnScene(QPointF point) const
@@ -618,44 +613,15 @@ bool PullOut::isOnScene(QPointF point) const
         return true;
     const QRectF texts(QPointF(m_layout.title.left(), m_layout.facts.top()),
                        QPointF(m_layout.title.right(), m_layout.artist.bottom()));
-    return texts.contains(point) || buttonAt(point).has_value();
+    return texts.contains(point) || isOnButton(point);
 }
 
 void PullOut::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = buttonAt(event->position());
-    if (m_pressed) {
-        update();
-        return;
-    }
     if (!isOnScene(event->position()))
         putBack();
-}
-
-void PullOut::mouseReleaseEvent(QMouseEvent *event)
-{
-    const std::optional<Button> pressed = std::exchange(m_pressed, std::nullopt);
-    if (!pressed)
-        return;
-    update();
-    if (buttonAt(event->position()) != pressed)
-        return;
-    if (*pressed == Button::play)
-        play();
-    else
-        putBack();
-}
-
-void PullOut::mouseMoveEvent(QMouseEvent *event)
-{
-    const std::optional<Button> hovered = buttonAt(event->position());
-    if (hovered != m_hovered) {
-        m_hovered = hovered;
-        setCursor(hovered && (*hovered != Button::play || m_record) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        update(playButtonRect().united(putBackButtonRect()).toAlignedRect().adjusted(-2, -2, 2, 2));
-    }
 }
 
 void PullOut::keyPressEvent(QKeyEvent *event)
@@ -692,7 +658,7 @@ bool PullOut::focusNextPrevChild(bool next)
         return QWidget::focusNextPrevChild(next);
     // Tab moves between the two buttons and never leaves the record while it is out.
     QList<QWidget *> stops;
-    for (PullOutButton *button : {m_play, m_putBack})
+    for (PillButton *button : {m_play, m_putBack})
         if (button->isEnabled())
             stops.append(button);
     if (stops.isEmpty())

@@ -25,7 +25,7 @@ namespace velloran {
 
 class ArtworkStore;
 class LibraryAccess;
-class PullOutButton;
+class PillButton;
 
 // A record pulled out over the scene it was picked in: its sleeve large in the middle, the
 // disc sliding out to the right and turning slowly, the facts, title and artist beneath, and
@@ -102,17 +102,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Button { play, putBack };
-
     void relayout();
     void placeButtons();
+    void fadeButtons();
     // The record is known or has failed: "Play" follows, and takes the focus from the pull-out.
     void recordSettled();
     void setShown(bool shown);
@@ -121,7 +118,7 @@ private:
     double stageScale() const;
     double discAngle() const;
     void updateSleeveFrame();
-    std::optional<Button> buttonAt(QPointF point) const;
+    bool isOnButton(QPointF point) const;
     bool isOnScene(QPointF point) const;
     void takeBackdrop();
     const QImage &backdrop(qreal dpr);
@@ -169,10 +166,8 @@ private:
     RenderCache<SleeveKey, Sprite> m_sleeve;
     QImage m_blurred;
     QImage m_backdrop;
-    std::optional<Button> m_hovered;
-    std::optional<Button> m_pressed;
-    PullOutButton *m_play;
-    PullOutButton *m_putBack;
+    PillButton *m_play;
+    PillButton *m_putBack;
 };
 
 } // namespace velloran

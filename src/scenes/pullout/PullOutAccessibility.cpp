@@ -1,7 +1,6 @@
 #include "scenes/pullout/PullOutAccessibility.h"
 
 #include "scenes/pullout/PullOut.h"
-#include "scenes/pullout/PullOutButton.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -144,52 +143,10 @@ private:
     std::vector<QAccessibleInterface *> m_texts;
 };
 
-// "Play" or "Put it back"; "Play" is the dialog's default, which Return presses.
-class PullOutButtonAccessible final : public QAccessibleWidget {
-public:
-    explicit PullOutButtonAccessible(PullOutButton *button)
-        : QAccessibleWidget(button, QAccessible::PushButton)
-    {
-    }
-
-    PullOutButton *button() const { return static_cast<PullOutButton *>(widget()); }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
-            return button()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.pressed = button()->isDown();
-        auto *pullOut = qobject_cast<PullOut *>(button()->parentWidget());
-        s.defaultButton = pullOut && pullOut->playButton() == button();
-        return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        return button()->isEnabled() ? QStringList{pressAction()} : QStringList{};
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && button()->isEnabled())
-            button()->click();
-    }
-
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-};
-
 QAccessibleInterface *pullOutFactory(const QString &className, QObject *object)
 {
     if (className == u"velloran::PullOut"_s)
         return new PullOutAccessible(static_cast<PullOut *>(object));
-    if (className == u"velloran::PullOutButton"_s)
-        return new PullOutButtonAccessible(static_cast<PullOutButton *>(object));
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/shelf/WallScrollBar.h"
 
+#include "controls/ControlColours.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -19,7 +21,11 @@ QColor mix(const QColor &a, const QColor &b, double t)
 // The resting bar is the wall's ink, thinly; the open thumb is pale glass, like the labels of
 // the controls at the top.
 const QColor restingThumb(42, 32, 23, 90);
-const QColor openThumb(244, 242, 238, 190);
+const QColor openThumb = [] {
+    QColor thumb = panel::bright();
+    thumb.setAlpha(190);
+    return thumb;
+}();
 const QColor pressedThumb(255, 255, 255, 230);
 // The glass plate of the controls.
 const QColor glassFill(20, 22, 26, 150);

@@ -1,10 +1,10 @@
 #include "scenes/sleeveback/RecordFace.h"
 
+#include "controls/ControlButton.h"
 #include "controls/GlassIconButton.h"
 #include "controls/PillButton.h"
 #include "controls/RowButton.h"
 #include "controls/SegmentedControl.h"
-#include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/FlowRow.h"
@@ -13,16 +13,13 @@
 #include "scenes/sleeveback/SleeveBackParts.h"
 #include "scenes/sleeveback/SleeveBackRules.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <functional>
 
 namespace velloran {
 
@@ -38,12 +35,11 @@ QFont tracked(const QString &family, double size, double tracking, int weight = 
     return font;
 }
 
-// "‹ RECORDS": the way from the record to the chooser. Return and Space press it; its focus
-// ring is drawn by the face around it, as it has no room for one inside.
-class BackLink : public QAbstractButton {
+// "‹ RECORDS": the way from the record to the chooser.
+class BackLink : public ControlButton {
 public:
     BackLink(const QString &title, QWidget *parent)
-        : QAbstractButton(parent)
+        : ControlButton(parent)
     {
         setText(title);
         setFont(tracked(fonts::mono(), 11, 1.54, QFont::Medium));
@@ -53,17 +49,19 @@ public:
     {
         return {int(QFontMetricsF(font()).horizontalAdvance(text())) + 16, 22};
     }
-    // The keyboard brought the focus here.
-    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
-    // Called when the ring shows or goes.
-    std::function<void()> ringChanged;
 
 protected:
+    QPainterPath focusShape() const override
+    {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 4, 4);
+        return shape;
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = isDown() ? panel::bright() : underMouse() || showsFocusRing() ? panel::bright() : panel::dim();
+        const QColor ink = isDown() || isHovered() || showsFocusRing() ? panel::bright() : panel::dim();
         p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const double mid = height() / 2.0;
         QPainterPath chevron;
@@ -74,43 +72,6 @@ protected:
         p.setFont(font());
         p.drawText(QRectF(12, 0, width() - 12, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
-    void enterEvent(QEnterEvent *event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusInEvent(event);
-        const Qt::FocusReason reason = event->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                || reason == Qt::ShortcutFocusReason;
-        if (ringChanged)
-            ringChanged();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QAbstractButton::focusOutEvent(event);
-        if (ringChanged)
-            ringChanged();
-    }
-
-private:
-    bool m_keyboardFocus = false;
 };
 
 // The heading and track rows of one side.
@@ -216,8 +177,6 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto *records = new BackLink(u"RECORDS"_s, titles);
-    m_records = records;
-    records->ringChanged = [this] { update(); };
     records->setObjectName(u"records"_s);
     records->setToolTip(u"Your records"_s);
     connect(records, &QAbstractButton::clicked, this, &RecordFace::chooserRequested);
@@ -282,15 +241,6 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     line->addWidget(choice);
     layout->addWidget(ending);
     layout->addStretch(1);
-}
-
-void RecordFace::paintEvent(QPaintEvent *)
-{
-    const auto *records = static_cast<const BackLink *>(m_records);
-    if (!records->showsFocusRing())
-        return;
-    QPainter p(this);
-    FocusRing::paint(p, QRectF(records->mapTo(this, QPoint(0, 0)), records->size()), 4);
 }
 
 } // namespace velloran

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QAbstractButton;
-
 namespace velloran {
 
 class Turntable;
@@ -22,12 +20,6 @@ Q_SIGNALS:
     void chooserRequested();
     void pinToggled();
     void closeRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QAbstractButton *m_records = nullptr;
 };
 
 } // namespace velloran

@@ -10,10 +10,7 @@
 #include "scenes/turntable/TurntableAccessibility.h"
 
 #include <QAccessible>
-#include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -198,13 +195,13 @@ constexpr QSizeF word{14, 60};
 } // namespace
 
 DrawerTab::DrawerTab(QWidget *parent, ArtworkStore *store)
-    : QWidget(parent)
+    : ControlButton(parent)
     , m_loader(new ArtworkLoader(this, store))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    installTurntableAccessibility();
+    setAccessibleName(u"Tracks"_s);
+    setAccessibleDescription(u"Opens the drawer with the record's sides and tracks"_s);
     connect(m_loader, &ArtworkLoader::imageChanged, this, qOverload<>(&QWidget::update));
 }
 
@@ -218,7 +215,7 @@ void DrawerTab::setArtworkURL(const std::optional<QUrl> &url)
 
 void DrawerTab::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    ControlButton::showEvent(event);
     m_loader->activate();
 }
 
@@ -279,58 +276,6 @@ void DrawerTab::paintEvent(QPaintEvent *)
         const double inset = FocusRing::margin();
         FocusRing::paint(p, leftRounded(box.adjusted(inset, inset, 2 * inset, -inset), 12 - inset));
     }
-}
-
-void DrawerTab::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
-        m_keyboardFocus = true;
-        click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-// Space opens the drawer here as Return does; the window asks before it takes Space as Play/Pause.
-bool DrawerTab::event(QEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
-            event->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
-}
-
-void DrawerTab::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    // A window coming back to the front leaves the ring as it was.
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::ShortcutFocusReason;
-    update();
-}
-
-void DrawerTab::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
-void DrawerTab::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void DrawerTab::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
 }
 
 } // namespace velloran

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ControlButton.h"
 #include "core/Clock.h"
 #include "scenes/turntable/ReadoutText.h"
 
@@ -54,7 +55,7 @@ private:
 
 // The drawer's handle at the right edge: a grip, the record's artwork and "TRACKS". Reached by
 // Tab, pressed by Return or Space, with the focus ring inside its edge.
-class DrawerTab : public QWidget {
+class DrawerTab : public ControlButton {
     Q_OBJECT
 
 public:
@@ -62,29 +63,15 @@ public:
 
     void setArtworkURL(const std::optional<QUrl> &url);
     QSize sizeHint() const override;
-    // Opens or closes the drawer, as a click does.
-    void click() { Q_EMIT clicked(); }
-
-Q_SIGNALS:
-    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    // The tab runs off the window's edge, so it draws its ring inside itself.
+    QWidget *focusHost() const override { return nullptr; }
 
 private:
     class ArtworkLoader *m_loader;
-    bool m_keyboardFocus = false;
-
-public:
-    // The keyboard brought the focus here, so the ring shows.
-    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 };
 
 } // namespace velloran

@@ -1,5 +1,6 @@
 #include "scenes/turntable/StageKeys.h"
 
+#include "controls/ControlButton.h"
 #include "playback/Turntable.h"
 #include "scenes/deck/DeckGeometry.h"
 #include "scenes/deck/DeckMotion.h"
@@ -55,7 +56,7 @@ void StageKeys::enter(Qt::FocusReason reason)
         setFocused(stops().front());
     else if (reason == Qt::BacktabFocusReason)
         setFocused(stops().back());
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+    if (focusByKeyboard(reason).value_or(false))
         setShowsRing(true);
     if (m_focused == before)
         Q_EMIT focusedChanged(m_focused);

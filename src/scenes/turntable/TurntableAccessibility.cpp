@@ -351,29 +351,6 @@ public:
     }
 };
 
-// The drawer tab: a button that opens the drawer with the record's tracks.
-class DrawerTabAccessible final : public QAccessibleWidget {
-public:
-    explicit DrawerTabAccessible(DrawerTab *tab)
-        : QAccessibleWidget(tab, QAccessible::Button, u"Tracks"_s)
-    {
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Description)
-            return u"Opens the drawer with the record's sides and tracks"_s;
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            static_cast<DrawerTab *>(widget())->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-};
-
 // The screen: a pane, without the invisible strip that opens the drawer on hover.
 class ScreenAccessible final : public QAccessibleWidget {
 public:
@@ -413,8 +390,6 @@ QAccessibleInterface *turntableFactory(const QString &className, QObject *object
         return new StageAccessible(static_cast<TabletopStage *>(object));
     if (className == u"velloran::Readout"_s)
         return new ReadoutAccessible(static_cast<Readout *>(object));
-    if (className == u"velloran::DrawerTab"_s)
-        return new DrawerTabAccessible(static_cast<DrawerTab *>(object));
     if (className == u"velloran::TurntableScreen"_s)
         return new ScreenAccessible(static_cast<TurntableScreen *>(object));
     return nullptr;

@@ -101,7 +101,15 @@ protected:
         clock.settle();
     }
 
-    void click(QRectF button) { QTest::mouseClick(pullOut.data(), Qt::LeftButton, {}, button.center().toPoint()); }
+    // A click where the pointer is: on the button there, else on the pull-out.
+    void click(QRectF button)
+    {
+        const QPoint point = button.center().toPoint();
+        QWidget *target = pullOut->childAt(point);
+        if (!target)
+            target = pullOut.data();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(pullOut.data(), point));
+    }
 
     TemporaryHome home;
     ManualClock clock;

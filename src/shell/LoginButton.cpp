@@ -1,4 +1,4 @@
-#include "shell/PressableButton.h"
+#include "shell/LoginButton.h"
 
 #include "paint/TimingCurves.h"
 
@@ -6,8 +6,8 @@
 
 namespace velloran {
 
-PressableButton::PressableButton(QWidget *parent)
-    : QAbstractButton(parent)
+LoginButton::LoginButton(QWidget *parent)
+    : ControlButton(parent)
 {
     m_animation.setDuration(120);
     m_animation.setEasingCurve(timing::easeOut());
@@ -19,7 +19,7 @@ PressableButton::PressableButton(QWidget *parent)
     connect(this, &QAbstractButton::released, this, [this] { animateTo(0); });
 }
 
-void PressableButton::animateTo(qreal target)
+void LoginButton::animateTo(qreal target)
 {
     m_animation.stop();
     m_animation.setStartValue(m_press);
@@ -27,7 +27,7 @@ void PressableButton::animateTo(qreal target)
     m_animation.start();
 }
 
-void PressableButton::paintEvent(QPaintEvent *)
+void LoginButton::paintEvent(QPaintEvent *)
 {
     // The face goes into a layer of its own, so that darkening it touches only the face.
     const qreal dpr = devicePixelRatioF();
