@@ -53,7 +53,7 @@ void deckFrame(benchmark::State &state)
     }
     DeckFrameState deckState;
     deckState.face = DiscFace{QUrl(QStringLiteral("https://covers.invalid/a.jpg")), {0.18, 0.41, 0.66, 0.83},
-                              QStringLiteral("A"), {}, {}};
+                              QStringLiteral("A")};
     deckState.labelArtwork = labelArtwork();
     deckState.arm = armAngle(150);
     deckState.powerLamp = 1.0;
@@ -115,7 +115,7 @@ void deckFirstFrame(benchmark::State &state)
     const bool ahead = state.range(1) != 0;
     QImage frame = makeCanvas(deck::stageSize, dpr);
     DeckFrameState deckState;
-    deckState.face = DiscFace{{}, {0.5}, QStringLiteral("A"), {}, {}};
+    deckState.face = DiscFace{{}, {0.5}, QStringLiteral("A")};
     for (auto _ : state) {
         state.PauseTiming();
         DeckDrawings drawings;

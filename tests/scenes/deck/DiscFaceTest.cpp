@@ -87,8 +87,8 @@ TEST(DiscFace, GrooveTextureIsFixed)
 
 TEST(DiscFace, TwoRecordsShareTheGrooveTextureAndDifferByGapsAndLabel)
 {
-    const DiscFace first{QUrl(QStringLiteral("https://covers.invalid/1.jpg")), {0.3}, QStringLiteral("A"), {}, {}};
-    const DiscFace second{QUrl(QStringLiteral("https://covers.invalid/2.jpg")), {0.8}, QStringLiteral("C"), {}, {}};
+    const DiscFace first{QUrl(QStringLiteral("https://covers.invalid/1.jpg")), {0.3}, QStringLiteral("A")};
+    const DiscFace second{QUrl(QStringLiteral("https://covers.invalid/2.jpg")), {0.8}, QStringLiteral("C")};
     const QImage a = DiscFaceRenderer::render(first, solidArtwork(Qt::red), 1.0);
     const QImage b = DiscFaceRenderer::render(second, solidArtwork(Qt::blue), 1.0);
     ASSERT_EQ(a.size(), QSize(420, 420));
@@ -137,7 +137,7 @@ TEST(DiscFace, SpinningTheLabelOverTheStillVinylLooksLikeTurningTheWholeFace)
         QPainter p(&art);
         p.fillRect(QRect(60, 0, 60, 60), Qt::red);
     }
-    const DiscFace face{{}, {0.25, 0.6}, QStringLiteral("B"), {}, {}};
+    const DiscFace face{{}, {0.25, 0.6}, QStringLiteral("B")};
     const double rotation = 117.0;
     const QSizeF size(480, 480);
     const QPointF centre(240, 240);

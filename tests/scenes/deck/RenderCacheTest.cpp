@@ -29,7 +29,7 @@ TEST(RenderCache, StaticPartsAreDrawnOnceWhileTheirInputsStayTheSame)
     QImage label(32, 32, QImage::Format_ARGB32_Premultiplied);
     label.fill(Qt::darkCyan);
     DeckFrameState state;
-    state.face = DiscFace{QUrl(QStringLiteral("https://covers.invalid/x.jpg")), {0.2, 0.6}, QStringLiteral("A"), {}, {}};
+    state.face = DiscFace{QUrl(QStringLiteral("https://covers.invalid/x.jpg")), {0.2, 0.6}, QStringLiteral("A")};
     state.labelArtwork = label;
 
     QImage frame = stageCanvas(1.0);

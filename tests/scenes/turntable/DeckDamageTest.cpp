@@ -89,7 +89,7 @@ QRegion uncovered(const QRegion &changed, const QRegion &damage, qreal dpr)
 TEST_F(DeckDamageTest, RepaintingTheChangedAreasGivesTheWholeFrame)
 {
     DeckFrameState playing;
-    playing.face = DiscFace{QUrl(u"https://covers.invalid/a.jpg"_s), {0.3, 0.6}, u"A"_s, {}, {}};
+    playing.face = DiscFace{QUrl(u"https://covers.invalid/a.jpg"_s), {0.3, 0.6}, u"A"_s};
     playing.labelArtwork = labelArtwork();
     playing.rotation = 40;
     playing.arm = armAngle(160);
