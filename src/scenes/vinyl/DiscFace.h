@@ -22,8 +22,8 @@ struct DiscFace {
     QList<double> trackBreaks;
     QString label;
     // A record without a cover (a plain disc) says on its label what it is.
-    QString plainTitle;
-    QString plainArtist;
+    QString plainTitle = {};
+    QString plainArtist = {};
 
     static DiscFace make(const Record &record, const Side &side);
 
