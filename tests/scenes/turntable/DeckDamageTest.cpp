@@ -210,13 +210,7 @@ struct PlayingStage {
     }
 
     DeckHarness deck;
-    // A record with a cover, as a library's are: its label is the cover's, not lettering,
-    // whose sharp edges resample across a clip's edge by more than a picture's.
-    const Record record = [] {
-        Record withCover = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
-        withCover.artworkURL = QUrl(u"https://covers.invalid/harbour.jpg"_s);
-        return withCover;
-    }();
+    const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
     TabletopStage stage{deck.turntable, deck.library, deck.clock};
 };
 

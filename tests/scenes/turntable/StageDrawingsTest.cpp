@@ -48,12 +48,7 @@ protected:
     }
 
     DeckHarness deck;
-    // A record with a cover, as a library's are: its label is the cover's, not lettering.
-    Record record = [] {
-        Record withCover = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
-        withCover.artworkURL = QUrl(u"https://covers.invalid/harbour.jpg"_s);
-        return withCover;
-    }();
+    Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
 };
 
 // How far apart two images of one size are: the mean and the 99th percentile of the
