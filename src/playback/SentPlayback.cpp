@@ -5,6 +5,12 @@
 using namespace Qt::StringLiterals;
 
 namespace velloran::sent {
+namespace {
+
+// A plain disc's id: a track's, which no album's or playlist's id can be.
+constexpr QLatin1String plainDiscPrefix("track:");
+
+} // namespace
 
 bool isChosenContext(const QString &uri)
 {
@@ -29,14 +35,18 @@ std::optional<Place> placeOf(const Record &record, const EngineState &state)
     return std::nullopt;
 }
 
+bool isPlainDisc(const Record &record)
+{
+    return record.id.startsWith(plainDiscPrefix);
+}
+
 Record plainDisc(const EngineState &state)
 {
     const QString uri = state.trackURI.value_or(QString());
     const QString title = state.trackTitle.trimmed().isEmpty() ? uri.section(u':', -1) : state.trackTitle.trimmed();
     const QString artist = state.trackArtist.trimmed();
     const Track track{uri, title, artist, std::clamp<qint64>(state.durationMs, 0, maxTrackDurationMs)};
-    // The id says what the disc is and cannot meet an album's or a playlist's id.
-    return Record::make(u"track:"_s + uri.section(u':', -1), uri, Record::Kind::album, title, artist, std::nullopt,
+    return Record::make(plainDiscPrefix + uri.section(u':', -1), uri, Record::Kind::album, title, artist, std::nullopt,
                         std::nullopt, {track});
 }
 

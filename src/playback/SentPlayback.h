@@ -25,6 +25,8 @@ std::optional<Place> placeOf(const Record &record, const EngineState &state);
 
 // A plain disc named after the state's track: one side holding that track alone, no cover.
 Record plainDisc(const EngineState &state);
+// Whether `record` is such a plain disc rather than a record of the library.
+bool isPlainDisc(const Record &record);
 
 } // namespace sent
 

@@ -4,6 +4,7 @@
 #include "paint/Fonts.h"
 #include "paint/Palette.h"
 #include "paint/SoftShadow.h"
+#include "playback/SentPlayback.h"
 #include "playback/StageGeometry.h"
 
 #include <QConicalGradient>
@@ -25,7 +26,9 @@ DiscFace DiscFace::make(const Record &record, const Side &side)
     DiscFace face;
     face.artworkURL = record.artworkURL;
     face.label = side.letter();
-    if (!record.artworkURL) {
+    // A plain disc another app sent says on its label what it is; a record of the library
+    // without a cover keeps a plain label.
+    if (!record.artworkURL && sent::isPlainDisc(record)) {
         face.plainTitle = record.title;
         face.plainArtist = record.artist;
     }

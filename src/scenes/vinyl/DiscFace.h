@@ -21,7 +21,7 @@ struct DiscFace {
     // Fractions of the side's duration at which the second, third, ... tracks start.
     QList<double> trackBreaks;
     QString label;
-    // A record without a cover (a plain disc) says on its label what it is.
+    // A plain disc another app sent says on its label what it is.
     QString plainTitle = {};
     QString plainArtist = {};
 
