@@ -41,11 +41,7 @@ const bool webEnginePrepared = [] {
 }();
 
 struct ConnectedWindow {
-    // Destroyed last: what the window's requests resume once their network is gone runs
-    // before the test ends, so that nothing is left waiting.
-    struct RunLeftoverWork {
-        ~RunLeftoverWork() { QCoreApplication::sendPostedEvents(); }
-    } runLeftoverWork;
+    LeftoverWork leftoverWork;
 
     ConnectedWindow()
     {

@@ -44,6 +44,7 @@ protected:
         clock.settle();
     }
 
+    LeftoverWork leftoverWork;
     TemporaryHome home;
     ManualClock clock;
     TestSettings settings;
@@ -187,6 +188,7 @@ struct KeptLogin {
         return scriptedServices(clock, *settings, network, tokens, opener, unreachableSpotify(), engine);
     }
 
+    LeftoverWork leftoverWork;
     TemporaryHome home;
     ManualClock clock;
     TestSettings settings;

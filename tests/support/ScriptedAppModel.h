@@ -12,6 +12,7 @@
 #include "spotify/TokenStore.h"
 #include "spotify/Tokens.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QUrl>
@@ -25,6 +26,12 @@ namespace velloran::test {
 class NoBrowser final : public AuthorizationOpener {
 public:
     bool open(const QUrl &) override { return true; }
+};
+
+// Declared first in a fixture, so destroyed last: what the model's requests resume once their
+// network is gone runs before the test ends, so that nothing is left waiting.
+struct LeftoverWork {
+    ~LeftoverWork() { QCoreApplication::sendPostedEvents(); }
 };
 
 // A Spotify nobody answers at, for a model that must not reach the network.
