@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deck's per-frame cost: one whole frame of the deck (body with its mat, the disc
 // turned to an arbitrary angle with its sheen, the tonearm and every control) painted
 // into a 1600 x 1000 stage, and one step of the deck's motion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One page "state" message, from the text the web channel carries to the controller's
 // reaction, on the main thread.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Web API's answers: every record type the program decodes, and the records built from
 // a decoded album or playlist. Whatever decodes must encode and decode to the same value.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The string literals the engine builds into calls of the page's functions: whatever the
 // text (a token, a name), the literal is one JSON string of printable ASCII that reads back
 // as that text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // URLs handed to the program as a login's redirect, by the browser or by anything else on
 // the desktop. The input is the state the login sent, a line break, then the URL. A URL is
 // taken only with the callback's scheme and host and exactly that state.

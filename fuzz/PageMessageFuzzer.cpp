@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages posted by the hidden player page, which runs third-party script: whatever the
 // page sends, what reaches the engine stays within the stated bounds.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own stored forms, read back from files anyone could have edited: a record,
 // the library's snapshot and the play history. What reads must write back the same.
 

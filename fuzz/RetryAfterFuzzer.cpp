@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Retry-After header of a 429: whatever the service or a proxy sends, the wait is a
 // finite number of seconds between 0 and a week.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what a screen reader reads of a running Velloran: its accessibility tree on the
 AT-SPI bus, one object a line, as role, "name", [states] and (actions).
 

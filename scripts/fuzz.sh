@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target for a while (default 600 seconds each), two at a time at the
 # lowest priority. New inputs go to build-fuzz/corpus/<target>, which starts from the seeds
 # in fuzz/corpus; a crash leaves its input in build-fuzz/findings/<target>. The last lines

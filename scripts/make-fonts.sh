@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds resources/fonts from the @fontsource packages of the npm registry: each weight's
 # latin and latin-ext subsets are decompressed (woff2_decompress, Debian package woff2)
 # and merged into one TTF (pyftmerge, Debian package fonttools), with the family's OFL

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Velloran and writes dist/velloran_<version>_<arch>.deb: a
 # release build of the program alone (optimised, no tests, no benchmarks, no sanitisers)
 # made by dpkg-buildpackage and debhelper from debian/, in a copy of this checkout under

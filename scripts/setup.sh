@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Velloran needs to build, test and run. Quick when all are
 # present; otherwise refreshes the package lists first.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test: the whole suite in the default build, then the
 # core, model, playback, Connect, Spotify, stand-in, artwork, controls, paint, shell, app model,
 # now-playing, app and scene suites again under AddressSanitizer and UndefinedBehaviorSanitizer

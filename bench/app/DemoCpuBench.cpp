@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_demo_cpu: the processor time all of the program's processes (its own and Qt
 // WebEngine's) take while the demo shows a record, as a share of one core. The window is
 // 1280 x 800 points; run under a real display server (Xvfb will do) so that the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_demo_memory: the resident memory of all of the program's processes (its own and
 // Qt WebEngine's) while the demo plays. Two sums are printed: the proportional set size
 // (each shared page divided among the processes that map it: the memory the program really

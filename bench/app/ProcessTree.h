@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // This process and the processes below it (Qt WebEngine's), read from /proc.

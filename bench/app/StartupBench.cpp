@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_startup: how long the program takes from its start to the first painted frame of
 // the connected window (the shelf, where the rooms open), with a library of 5,000 albums,
 // 1,000 playlists and 2,000 cached records on disk. It starts the way the program starts with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_big_library: the program with a collector's library of 20,000 saved albums (about a
 // dozen tracks each) and 400 playlists, started as it starts with stored tokens against a
 // stand-in that never answers, so every figure is the program's own work:

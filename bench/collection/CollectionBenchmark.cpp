@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the collection's main-thread work takes on a large library.
 //
 //   build/bin/bench_collection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How often the deck asks a Spotify Connect device for its state: ten minutes of a record
 // playing on the stand-in's "Kitchen" speaker, on a manual clock, with the turntable shown,
 // with it hidden and with the window hidden at rest. It counts the stand-in's GET

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turntable drawer's record list with a big library: opening the drawer on an empty deck
 // (the chooser made and first painted), the first key typed into its filter, a key typed and
 // the filter cleared again (each with the panel painted after), and a step of scrolling, at 3,000 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a record by typing, over a library of 18,000 albums and 2,000 playlists.
 //
 //   build/bin/bench_find

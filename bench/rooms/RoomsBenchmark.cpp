@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crate and the rooms with a collection of 6,000 entries: the crate's item list built,
 // one frame of the crate while its cards move, a step of a window being resized over the
 // crate, switching rooms up to the first frame of the new room, and one frame of the flying

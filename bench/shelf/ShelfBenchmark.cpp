@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shelf wall and the pull-out with a collection of 5,000 albums and 1,000 playlists, and
 // the lists and the frames again with one of 18,000 albums and 2,000 playlists: the lists
 // rebuilt after a change of kind or sort (alone and in the view), a frame of the wall while

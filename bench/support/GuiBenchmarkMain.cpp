@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "paint/FontRegistration.h"
 #include "paint/PaintingThreads.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live turntable screen while a record plays, as the program runs it: the real screen at
 // 1280 x 800 points (pixel ratio 1, offscreen), its own frame loop on the event loop for 10 s
 // with the deck's clock following real time, the record on the scripted engine. Reports the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One frame of the turntable screen while a record plays: a step of the deck's motion and
 // a redraw of the stage and the readout, at 1600 x 1000 points and a device pixel ratio of 1.
 

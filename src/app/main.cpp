@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the few things that must happen before the application object exists
 // (the web engine's switches, the demo's data folder), the single instance, the migration,
 // the fonts, the model and the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "connect/OutputRouter.h"
 
 #include "connect/ConnectReading.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning the catalogue's albums and playlists into records.
 
 #include "model/Record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nowplaying/MprisAdaptors.h"
 
 #include "nowplaying/NowPlaying.h"

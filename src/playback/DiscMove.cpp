@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/DiscMove.h"
 
 #include "playback/StageGeometry.h"

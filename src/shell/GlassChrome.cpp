@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/GlassChrome.h"
 
 #include "controls/ControlColours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The redirect of a login comes back to the program as a command line: the desktop starts

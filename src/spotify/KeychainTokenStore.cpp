@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "spotify/KeychainTokenStore.h"
 
 #include "core/Latch.h"

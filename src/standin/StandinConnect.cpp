@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Connect side of the stand-in: the simulated devices and the player's state.
 
 #include "standin/StandinConnect.h"

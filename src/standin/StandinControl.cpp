@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripting the stand-in from another process (the demo, a shell): faults, the account's
 // behaviour and the request counters, all as small JSON documents under /standin/.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cover images for the generated catalogue: /covers/{id}/{size} answers a PNG drawn from the
 // id alone, so the same record always shows the same cover. Only shapes are drawn (no text),
 // so the stand-in needs no fonts and runs without a display.

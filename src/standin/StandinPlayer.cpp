@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player side of the stand-in: SDK script, push channel and player commands.
 
 #include "standin/StandinPlayer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loopback stand-in's playback SDK. It offers the player surface of the real SDK,
 // registers a device with the stand-in over a WebSocket, carries out the stand-in's
 // commands, keeps the position in real time and plays a quiet tone per track.

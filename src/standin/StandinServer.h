@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A loopback stand-in for Spotify's accounts service and Web API, for tests and the demo.

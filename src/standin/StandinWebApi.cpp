@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Web API resources of the catalogue: the profile, saved albums, playlists, one album
 // and its tracks, and playlist items in both of the service's forms.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velloran-standin: the loopback stand-in for Spotify as a program of its own.
 //
 //   velloran-standin [--port N] [--catalogue FILE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velloran-check-playback: reports whether the player page's engine can play Spotify here
 // (AAC, Media Source Extensions, the Widevine key system) and exits; 0 when it can.
 

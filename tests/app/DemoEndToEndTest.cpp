@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo as a user meets it: connect, see the shelf, pull a record out and play it, watch
 // its sleeve fly to the table, hear it play, see it in the history and on the desktop's media
 // controls, pause it with Space; then flip through the crate and play another from there. And

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as the system meets it: a settings file's name that holds a pipe, a folder or a
 // link elsewhere, and a request to end from outside (log-out, Ctrl+C, a service manager).
 

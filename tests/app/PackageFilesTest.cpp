@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files an installation ships beside the program say what the program does: the manual
 // page covers its command line and the environment it reads, and the package's changelog
 // and the AppStream releases name the version the program reports.
@@ -126,4 +127,40 @@ TEST(PackageFiles, ChangelogAndReleasesNameTheProgramsVersion)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(newest.toStdString(), version.toStdString());
+}
+
+// Every file the project wrote names its licence near the top, in the comment syntax of its
+// language, so a packager's licence check finds it; the fonts carry theirs in a file beside
+// each one.
+TEST(PackageFiles, EverySourceFileNamesItsLicence)
+{
+    const QStringList folders{u"src"_s, u"tests"_s, u"bench"_s, u"fuzz"_s, u"scripts"_s, u"cmake"_s, u"resources"_s};
+    const QRegularExpression written(u"(\\.(cpp|h|js|py|sh|cmake|html|svg|xml|desktop|1)|/CMakeLists\\.txt)$"_s);
+    QStringList files{u"CMakeLists.txt"_s, u"debian/rules"_s, u".ci/run"_s};
+    for (const QString &folder : folders) {
+        QDirIterator it(sourcePath(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString relative = it.next().mid(sourcePath(QString()).size());
+            if (written.match(relative).hasMatch() && !relative.startsWith(u"fuzz/corpus/"_s))
+                files.append(relative);
+        }
+    }
+    ASSERT_GT(files.size(), 100) << "the source tree was not found";
+
+    for (const QString &file : std::as_const(files)) {
+        const QString top = readText(file).section(u'\n', 0, 2);
+        const QString expected = file.endsWith(u".metainfo.xml"_s) ? u"SPDX-License-Identifier: CC0-1.0"_s
+                                                                    : u"SPDX-License-Identifier: GPL-3.0-or-later"_s;
+        EXPECT_TRUE(top.contains(expected)) << file.toStdString() << " does not start with " << expected.toStdString();
+    }
+
+    QDirIterator fonts(sourcePath(u"resources/fonts"_s), {u"*.ttf"_s}, QDir::Files);
+    int fontCount = 0;
+    while (fonts.hasNext()) {
+        const QString font = fonts.next().mid(sourcePath(QString()).size());
+        ++fontCount;
+        EXPECT_EQ(readText(font + u".license"_s).trimmed().toStdString(), "SPDX-License-Identifier: OFL-1.1")
+            << font.toStdString();
+    }
+    EXPECT_GT(fontCount, 0);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The login's redirect as a plain desktop delivers it: the program's desktop entry for its
 // build folder is made the scheme's handler with xdg-mime, and xdg-open starts the real
 // program with the URL, which hands it to the running instance. Everything runs in a

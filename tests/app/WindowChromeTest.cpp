@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's chrome over the room: the menu bar, an open menu and a tooltip take the
 // scene's dark glass and stay legible. Rendered at two window sizes for a look.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window by keyboard: the View menu shows each room (Ctrl+1 to Ctrl+3) and ticks the room
 // shown however it was chosen; Space is Play/Pause but on a control that takes Space itself,
 // which it presses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The account check against the stand-in: a 429 it meets holds the library's requests like
 // any other, and a start with a kept login asks the account once, so Premium is known.
 

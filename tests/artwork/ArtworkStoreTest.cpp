@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "artwork/ArtworkDecoding.h"
 #include "artwork/ArtworkStore.h"
 #include "model/AtomicFile.h"

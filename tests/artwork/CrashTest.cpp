@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A writer killed at any moment leaves every file either as it was or as it was to become.
 
 #include "artwork/ArtworkStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the library snapshot, the play history and the cover colours in bursts, for ever,
 // so that a test can kill it at any moment and look at what is left on disk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The deck's controller over an output router, the stand-in's Connect devices on the same

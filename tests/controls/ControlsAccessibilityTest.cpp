@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology reads of the controls: segments as radio buttons or page tabs
 // with their checked state and a press action that chooses, icon buttons by their tips, list
 // rows by their texts.

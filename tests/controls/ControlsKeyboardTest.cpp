@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls by keyboard: each button is one Tab stop that Return and Space press, a click
 // leaves the focus where it was, and the focus ring shows only while the keyboard brought
 // the focus. A segmented control is one stop whose arrows move the focus and whose Return

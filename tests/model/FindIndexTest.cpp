@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/EntryFilter.h"
 #include "model/FindIndex.h"
 #include "model/FindText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved albums of a large library refreshed against the stand-in: how many pages each
 // refresh asks for, and that the library it ends with is the one a full walk reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The support folder, atomic private writes and the clean-up after a killed write.
 
 #include "model/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPRIS player on the (private) session bus, read and driven by playerctl and gdbus.
 
 #include "ScriptedEngine.h"

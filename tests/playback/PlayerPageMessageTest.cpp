@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounds the engine puts on what the page sends; the field rules themselves are
 // exercised through the real bridge in the sound tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the hidden player page may run and frame, as plain rules; the sound tests show the
 // web engine keeping to them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spotify ending the session (a refresh token it no longer honours), at the start and in the
 // middle of a session, against the stand-in: the records stay in view, never replaced by the
 // login card, with the plate saying why and offering Connect; the saved library stays whole

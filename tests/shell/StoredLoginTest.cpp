@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up with a login saved in a real keyring (gnome-keyring-daemon on a private session
 // bus): the window goes straight to the connected content, never past the login card.
 

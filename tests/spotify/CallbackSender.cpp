@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // callback_sender SOCKET URL: hands URL to the program listening on SOCKET, as the
 // program's own second instance does, and exits with 0 when it was handed over.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyring store against a real Secret Service: a private D-Bus session bus of this
 // test process, and a gnome-keyring-daemon on it with a fresh, unlocked login keyring.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A real Secret Service for tests: a private D-Bus session bus of the test process and,

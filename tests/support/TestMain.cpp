@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry: an offscreen application with test-mode standard paths, so no test touches
 // the user's own files or settings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages from the page, posted through the program's relay and the real web channel
 // bridge from a page that the test controls, and the literals the engine builds for page
 // calls.

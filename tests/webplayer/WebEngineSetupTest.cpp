@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the Widevine CDM is looked for, in a folder tree of the test's own.
 
 #include "webplayer/PlaybackCheck.h"

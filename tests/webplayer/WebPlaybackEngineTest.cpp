@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine with the real Qt WebEngine, the real player page and the stand-in SDK.
 
 #include "StandinFixture.h"

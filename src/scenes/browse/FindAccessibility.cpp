@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/browse/FindAccessibility.h"
 
 #include "scenes/browse/FindMatchList.h"

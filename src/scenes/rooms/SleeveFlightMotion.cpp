@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/rooms/SleeveFlightMotion.h"
 
 #include "paint/TimingCurves.h"

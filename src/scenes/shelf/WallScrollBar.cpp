@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/shelf/WallScrollBar.h"
 
 #include "controls/ControlColours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/sleeveback/RecordFace.h"
 
 #include "controls/ControlButton.h"

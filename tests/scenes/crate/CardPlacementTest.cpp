@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the cards of a frame are drawn and what of each shows, checked point by point against
 // the cards' shapes: nothing that shows is left out, and nothing hidden behind an opaque face
 // is drawn.

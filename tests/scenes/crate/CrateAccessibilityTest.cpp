@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crate as assistive technology reads it, through the interfaces Qt hands out in process.
 
 #include "CrateFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crate's quick drawings against the plain ones they stand in for: the row-by-row
 // projection of a tipped card against the raster engine's perspective drawing, and what the
 // occlusion rules call hidden against the pixels of a real card.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/crate/CardPose.h"
 #include "scenes/crate/CrateGeometry.h"
 #include "scenes/crate/CrateItems.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the crate at a record and at a divider into PNG files, at the wide and the narrow
 // window sizes and pixel ratios 1 and 2, to look at the drawing outside the program.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/deck/HardwareLabel.h"
 #include "scenes/deck/PitchFader.h"
 #include "scenes/deck/PowerKnob.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the rooms into PNG files: the room switch over each room (and the readout too long to
 // sit centred beside it), the find field over the shelf and the crate, the crate at a record and at a divider, and a sleeve flying to the
 // turntable at three moments, at 1600 x 1000 and 820 x 560 and pixel ratios 1 and 2, to look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every render tool's command line: help, one optional output folder, and a usage error for
 // anything else, without writing a file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the shelf wall and the pull-out in their main states into PNG files, at the wide
 // and the narrow window sizes and at pixel ratios 1 and 2, so that the drawing can be looked
 // at without running the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/shelf/ShelfLists.h"
 #include "scenes/shelf/ShelfRules.h"
 #include "scenes/shelf/Spines.h"

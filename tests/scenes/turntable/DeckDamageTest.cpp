@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Repainting only the areas a frame says have changed gives the same pixels as drawing the
 // whole frame anew.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the turntable screen in a few states into PNG files, at the wide and the narrow
 // window sizes, so that the drawing can be looked at without running the program.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage's drawings made ahead on the drawing thread and brought in as they are done while
 // the frames go on, the face shared by a travelling and a seated disc, the table's wood placed
 // again while a window is resized, and the drawings a resized window wants made on the drawing

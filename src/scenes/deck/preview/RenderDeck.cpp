@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the deck on its table in a few states into PNG files, at device pixel ratios 1
 // and 2, so that the drawing can be looked at without running the program.
 //
