@@ -2,7 +2,11 @@
 #include "model/LibraryAdapter.h"
 
 #include "model/Library.h"
+#include "core/UserFacingError.h"
+#include "spotify/AuthError.h"
 #include "spotify/SpotifyAuth.h"
+
+using namespace Qt::StringLiterals;
 
 namespace velloran {
 
@@ -15,6 +19,11 @@ LibraryAdapter::LibraryAdapter(Library &library, SpotifyAuth *auth, QObject *par
     if (auth) {
         connect(auth, &SpotifyAuth::tokensChanged, this, &LibraryAccess::sessionChanged);
         connect(auth, &SpotifyAuth::signedOutBecauseChanged, this, &LibraryAccess::sessionChanged);
+        // A login that worked, by whatever way, ends what a failed one said.
+        connect(auth, &SpotifyAuth::tokensChanged, this, [this] {
+            if (m_auth->isLoggedIn())
+                m_reconnectFailure.reset();
+        });
     }
     connect(&library, &Library::albumsChanged, this, &LibraryAccess::entriesChanged);
     connect(&library, &Library::playlistsChanged, this, &LibraryAccess::entriesChanged);
@@ -64,21 +73,37 @@ std::optional<QString> LibraryAdapter::sessionEnded() const
 {
     if (!m_auth || m_auth->isLoggedIn())
         return std::nullopt;
+    if (m_reconnectFailure)
+        return m_reconnectFailure;
     return m_auth->signedOutBecause();
+}
+
+void LibraryAdapter::setReconnectFailure(std::optional<QString> failure)
+{
+    if (m_reconnectFailure == failure)
+        return;
+    m_reconnectFailure = std::move(failure);
+    Q_EMIT sessionChanged();
 }
 
 void LibraryAdapter::connectAgain()
 {
     if (!m_auth)
         return;
-    // Failures show on the plate through the session's state; a cancelled login leaves it.
-    [](QPointer<SpotifyAuth> auth) -> QCoro::Task<> {
+    // A login that fails says why on the plate; a cancelled one leaves the plate as it was.
+    setReconnectFailure(std::nullopt);
+    [](QPointer<SpotifyAuth> auth, QPointer<LibraryAdapter> self) -> QCoro::Task<> {
+        std::optional<QString> failure;
         try {
             auto login = auth->login();
             co_await std::move(login);
+        } catch (const LoginCancelled &) {
         } catch (...) {
+            failure = userFacingText(std::current_exception(), u"The login failed."_s);
         }
-    }(m_auth);
+        if (self && failure)
+            self->setReconnectFailure(std::move(failure));
+    }(m_auth, this);
 }
 
 QCoro::Task<> LibraryAdapter::load()

@@ -31,8 +31,13 @@ public:
     std::shared_ptr<const FindIndex> findIndex() const override;
 
 private:
+    void setReconnectFailure(std::optional<QString> failure);
+
     Library &m_library;
     SpotifyAuth *m_auth;
+    // Why the last Connect from the plate did not connect; the plate says it in place of why
+    // the session ended, until the next try.
+    std::optional<QString> m_reconnectFailure;
 };
 
 } // namespace velloran

@@ -206,3 +206,31 @@ TEST_F(SessionEndTest, MidSessionTheRecordsStayAndTheLibraryIsKept)
     ASSERT_TRUE(QTest::qWaitFor([&] { return root->showsLogin(); }, 10'000));
     EXPECT_FALSE(root->loginView()->error());
 }
+
+TEST_F(SessionEndTest, AConnectThatFailsSaysWhyOnThePlateAndTheNextOneConnects)
+{
+    keepALogin();
+    startProgram();
+    ASSERT_TRUE(waitForLibrary());
+    ASSERT_FALSE(savedLibrary().isEmpty());
+    root.reset();
+    model.reset();
+
+    spotifyEndsTheSession();
+    startProgram();
+    expectTheRecordsStayAndThePlateSaysWhy();
+
+    // The user refuses the access on Spotify's page.
+    server.accounts().denyAuthorization = true;
+    shownPlate()->retryButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(shownPlate()->retryButton(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownPlate() && shownPlate()->shown()->text != sessionEnded; }, 10'000));
+    EXPECT_FALSE(shownPlate()->shown()->text.isEmpty());
+    EXPECT_EQ(shownPlate()->retryButton()->text(), u"Connect"_s);
+    EXPECT_FALSE(model->auth().isLoggedIn());
+    EXPECT_EQ(model->library().albums().size(), 12);
+    EXPECT_FALSE(root->showsLogin());
+
+    server.accounts().denyAuthorization = false;
+    connectAgain(12);
+}
