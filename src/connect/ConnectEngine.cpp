@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connect/ConnectEngine.h"
 
+#include "connect/ConnectLog.h"
 #include "connect/PollSchedule.h"
+#include "core/FailureForLog.h"
 #include "spotify/APIError.h"
 
 #include <QJsonArray>
@@ -21,6 +23,7 @@ bool answeredWith(std::exception_ptr failure, int status)
     } catch (const APIError &error) {
         return error.kind() == APIError::Kind::http && error.status() == status;
     } catch (...) {
+        // Only asked what the failure is; its owner still holds it and reports it.
     }
     return false;
 }
@@ -237,6 +240,7 @@ QCoro::Task<> ConnectEngine::switchOffShuffleAndRepeat()
         co_await std::move(repeated);
     } catch (...) {
         // Tried again at the next start.
+        qCDebug(connectLog) << "shuffle and repeat stay as they were:" << failureForLog(std::current_exception());
         co_return;
     }
     if (self)

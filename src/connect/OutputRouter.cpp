@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connect/OutputRouter.h"
 
+#include "connect/ConnectLog.h"
 #include "connect/ConnectReading.h"
+#include "core/FailureForLog.h"
 
 #include <QPointer>
 
@@ -18,6 +20,7 @@ OutputRouter::OutputRouter(std::unique_ptr<AudioEngine> page, const SpotifyAPI &
     , m_settings(settings)
     , m_outputs(outputs)
 {
+    Q_ASSERT(m_page);
     m_page->onEvent = [this](const EngineEvent &event) { forward(m_page.get(), event); };
     // The device chosen last time is taken at its word until the service's list says otherwise.
     const QString id = settings.value(deviceKey).toString();
@@ -200,6 +203,7 @@ QCoro::Task<> OutputRouter::lookForDevices()
         read = true;
     } catch (...) {
         // The list stays as it was; the menu can look again.
+        qCDebug(connectLog) << "the devices were not read:" << failureForLog(std::current_exception());
     }
     if (!self)
         co_return;
@@ -232,6 +236,8 @@ QCoro::Task<> OutputRouter::findWhereSoundWent()
         const QByteArray body = co_await std::move(answer);
         reading = readPlayer(body, m_clock.now());
     } catch (...) {
+        // Nothing is known of where the sound went, so nothing changes.
+        qCDebug(connectLog) << "the player was not read:" << failureForLog(std::current_exception());
     }
     if (!self)
         co_return;

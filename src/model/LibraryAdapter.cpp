@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/LibraryAdapter.h"
 
+#include "core/FailureForLog.h"
 #include "model/Library.h"
+#include "model/ModelLog.h"
 #include "spotify/SpotifyAuth.h"
 
 namespace velloran {
@@ -77,6 +79,7 @@ void LibraryAdapter::connectAgain()
             auto login = auth->login();
             co_await std::move(login);
         } catch (...) {
+            qCDebug(modelLog) << "connecting again failed:" << failureForLog(std::current_exception());
         }
     }(m_auth);
 }

@@ -2,12 +2,14 @@
 #include "scenes/sleeveback/SleeveBack.h"
 
 #include "core/ConnectEach.h"
+#include "core/FailureForLog.h"
 #include "model/LibraryAccess.h"
 #include "playback/DeckChanges.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/PanelColours.h"
 #include "scenes/sleeveback/RecordChooser.h"
 #include "scenes/sleeveback/RecordFace.h"
+#include "scenes/sleeveback/SleeveBackLog.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -210,6 +212,7 @@ QCoro::Task<> SleeveBack::pick(ShelfEntry entry)
         // the row may be picked again. Failures of the library itself show as its own error
         // in the chooser, and playback failures on the record face; a passing network
         // fault on one pick is no reason to replace what the panel shows.
+        qCInfo(sleeveBackLog) << "a picked record was not fetched:" << failureForLog(std::current_exception());
         co_return;
     }
     if (!self)

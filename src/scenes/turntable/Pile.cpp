@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/turntable/Pile.h"
 
+#include "core/FailureForLog.h"
 #include "model/LibraryAccess.h"
 #include "paint/Palette.h"
 #include "paint/SoftShadow.h"
 #include "playback/Turntable.h"
+#include "scenes/turntable/TurntableLog.h"
 #include "scenes/vinyl/CoverArt.h"
 
 #include <QLinearGradient>
@@ -198,6 +200,7 @@ QCoro::Task<> Pile::fetchAndPlace(ShelfEntry entry)
     } catch (...) {
         // The pile has nowhere to show a message and the table must not change under a
         // failed click: the sleeve stays in the heap and a later click tries again.
+        qCInfo(turntableLog) << "a record from the pile was not fetched:" << failureForLog(std::current_exception());
         co_return;
     }
     if (self)
