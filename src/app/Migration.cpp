@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Migration.h"
 
+#include "app/AppLog.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,8 +30,13 @@ bool Migration::run(QSettings &settings, QSettings *oldSettings, const QString &
     const QDir root(dataRoot);
     const QString from = root.filePath(u"Cobbleden"_s);
     const QString to = root.filePath(u"Velloran"_s);
-    // A failed move is left as it is.
-    return QFileInfo(from).isDir() && !QFileInfo::exists(to) && QDir().rename(from, to);
+    if (!QFileInfo(from).isDir() || QFileInfo::exists(to))
+        return false;
+    // A failed move is left as it is: the program starts afresh beside the old folder.
+    if (QDir().rename(from, to))
+        return true;
+    qCWarning(appLog).noquote() << "the earlier data folder could not be moved to" << to;
+    return false;
 }
 
 } // namespace velloran

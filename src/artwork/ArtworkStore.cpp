@@ -2,6 +2,7 @@
 #include "artwork/ArtworkStore.h"
 
 #include "artwork/ArtworkDecoding.h"
+#include "artwork/ArtworkLog.h"
 #include "artwork/CoverEviction.h"
 #include "core/Json.h"
 #include "model/AtomicFile.h"
@@ -124,8 +125,10 @@ public:
     explicit BusyWhile(ArtworkStore *store) : m_store(store) { ++store->m_busy; }
     ~BusyWhile()
     {
-        if (m_store)
+        if (m_store) {
+            Q_ASSERT(m_store->m_busy > 0);
             --m_store->m_busy;
+        }
     }
     BusyWhile(const BusyWhile &) = delete;
     BusyWhile &operator=(const BusyWhile &) = delete;
@@ -208,6 +211,8 @@ void ArtworkStore::readColours()
     // rather than written over by the next save.
     m_coloursSetAsideAs = folder.setAsideUnreadable(coloursFileName, m_clock.now());
     m_mayWriteColours = m_coloursSetAsideAs.has_value();
+    qCWarning(artworkLog) << "the covers' colours could not be read;"
+                          << (m_coloursSetAsideAs ? u"set aside as "_s + *m_coloursSetAsideAs : u"left in place"_s);
 }
 
 std::optional<QImage> ArtworkStore::cachedImage(const std::optional<QUrl> &url, int pixels) const

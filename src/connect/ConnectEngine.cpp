@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connect/ConnectEngine.h"
 
+#include "connect/ConnectLog.h"
+#include "connect/PlayerLookups.h"
 #include "connect/PollSchedule.h"
+#include "core/FailureForLog.h"
 #include "spotify/APIError.h"
 
 #include <QJsonArray>
@@ -21,6 +24,7 @@ bool answeredWith(std::exception_ptr failure, int status)
     } catch (const APIError &error) {
         return error.kind() == APIError::Kind::http && error.status() == status;
     } catch (...) {
+        // Only asked what the failure is; its owner still holds it and reports it.
     }
     return false;
 }
@@ -111,38 +115,24 @@ void ConnectEngine::askState()
     ask();
 }
 
-QCoro::Task<> ConnectEngine::ask()
+void ConnectEngine::ask()
 {
-    QPointer<ConnectEngine> self(this);
-    const SpotifyAPI api = m_api;
     m_asking = true;
-    const Busy busy(this);
+    ++m_requests;
     m_lastAsked = m_clock.now();
-    std::optional<PlayerReading> reading;
-    bool read = false;
-    QString failure;
-    try {
-        ApiRequest request{"GET", api.base().resolved(QUrl(u"me/player"_s)), {}, {}};
-        auto answer = api.send(std::move(request));
-        const QByteArray body = co_await std::move(answer);
-        if (!self)
-            co_return;
-        reading = readPlayer(body, m_clock.now());
-        read = true;
-    } catch (...) {
-        failure = userFacingText(std::current_exception(), u"Spotify didn't say what the device plays."_s);
-    }
-    if (!self)
-        co_return;
-    m_asking = false;
-    if (read)
-        take(reading);
-    else
-        emitEvent(engine_event::Error{failure});
-    if (m_askAgain) {
-        m_askAgain = false;
-        askState();
-    }
+    QCoro::connect(askPlayer(m_api, m_clock), this, [this](ServiceAnswer<std::optional<PlayerReading>> answer) {
+        Q_ASSERT(m_requests > 0);
+        --m_requests;
+        m_asking = false;
+        if (answer.failure)
+            emitEvent(engine_event::Error{userFacingText(answer.failure, u"Spotify didn't say what the device plays."_s)});
+        else
+            take(answer.value);
+        if (m_askAgain) {
+            m_askAgain = false;
+            askState();
+        }
+    });
 }
 
 void ConnectEngine::take(const std::optional<PlayerReading> &reading)
@@ -237,6 +227,7 @@ QCoro::Task<> ConnectEngine::switchOffShuffleAndRepeat()
         co_await std::move(repeated);
     } catch (...) {
         // Tried again at the next start.
+        qCDebug(connectLog) << "shuffle and repeat stay as they were:" << failureForLog(std::current_exception());
         co_return;
     }
     if (self)

@@ -67,7 +67,7 @@ private:
     };
 
     QCoro::Task<> follow();
-    QCoro::Task<> ask();
+    void ask();
     QCoro::Task<> command(QByteArray method, QString path, QMap<QString, QString> query,
                           std::optional<QJsonObject> body);
     QCoro::Task<> sendPlay(QJsonObject body);

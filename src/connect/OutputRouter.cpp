@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "connect/OutputRouter.h"
 
+#include "connect/ConnectLog.h"
 #include "connect/ConnectReading.h"
+#include "connect/PlayerLookups.h"
+#include "core/FailureForLog.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +20,7 @@ OutputRouter::OutputRouter(std::unique_ptr<AudioEngine> page, const SpotifyAPI &
     , m_settings(settings)
     , m_outputs(outputs)
 {
+    Q_ASSERT(m_page);
     m_page->onEvent = [this](const EngineEvent &event) { forward(m_page.get(), event); };
     // The device chosen last time is taken at its word until the service's list says otherwise.
     const QString id = settings.value(deviceKey).toString();
@@ -185,32 +188,25 @@ void OutputRouter::fallBack()
     emitEvent(engine_event::Cleared{});
 }
 
-QCoro::Task<> OutputRouter::lookForDevices()
+void OutputRouter::lookForDevices()
 {
-    QPointer<OutputRouter> self(this);
-    const SpotifyAPI api = m_api;
     ++m_lookups;
-    QList<OutputDevice> devices;
-    bool read = false;
-    try {
-        ApiRequest request{"GET", api.base().resolved(QUrl(u"me/player/devices"_s)), {}, {}};
-        auto answer = api.send(std::move(request));
-        const QByteArray body = co_await std::move(answer);
-        devices = readDevices(body);
-        read = true;
-    } catch (...) {
-        // The list stays as it was; the menu can look again.
-    }
-    if (!self)
-        co_return;
-    --m_lookups;
-    if (!read)
-        co_return;
+    QCoro::connect(askDevices(m_api), this, [this](ServiceAnswer<QList<OutputDevice>> answer) {
+        lookupAnswered();
+        if (!answer.failure)
+            takeDevices(std::move(answer.value));
+        else // the list stays as it was; the menu can look again
+            qCDebug(connectLog) << "the devices were not read:" << failureForLog(answer.failure);
+    });
+}
+
+void OutputRouter::takeDevices(QList<OutputDevice> devices)
+{
     const std::optional<QString> own = m_page->connectDeviceID();
     devices.removeIf([&own](const OutputDevice &device) { return own && device.id == *own; });
     m_outputs.setDevices(devices);
     if (!m_remote)
-        co_return;
+        return;
     const QString chosen = m_remote->device().id;
     const auto listed = std::find_if(devices.cbegin(), devices.cend(),
                                      [&chosen](const OutputDevice &device) { return device.id == chosen; });
@@ -220,28 +216,27 @@ QCoro::Task<> OutputRouter::lookForDevices()
         m_outputs.setChosen(*listed);
 }
 
-QCoro::Task<> OutputRouter::findWhereSoundWent()
+void OutputRouter::findWhereSoundWent()
 {
-    QPointer<OutputRouter> self(this);
-    const SpotifyAPI api = m_api;
     ++m_lookups;
-    std::optional<PlayerReading> reading;
-    try {
-        ApiRequest request{"GET", api.base().resolved(QUrl(u"me/player"_s)), {}, {}};
-        auto answer = api.send(std::move(request));
-        const QByteArray body = co_await std::move(answer);
-        reading = readPlayer(body, m_clock.now());
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
+    QCoro::connect(askPlayer(m_api, m_clock), this, [this](ServiceAnswer<std::optional<PlayerReading>> answer) {
+        lookupAnswered();
+        if (answer.failure) // nothing is known of where the sound went, so nothing changes
+            qCDebug(connectLog) << "the player was not read:" << failureForLog(answer.failure);
+        const std::optional<PlayerReading> &reading = answer.value;
+        const std::optional<QString> own = m_page->connectDeviceID();
+        // Still this computer's output, and another device has the playback.
+        if (!m_remote && reading && reading->device && (!own || reading->device->id != *own)) {
+            m_outputs.setSoundWentTo(*reading->device);
+            lookForDevices();
+        }
+    });
+}
+
+void OutputRouter::lookupAnswered()
+{
+    Q_ASSERT(m_lookups > 0);
     --m_lookups;
-    const std::optional<QString> own = m_page->connectDeviceID();
-    // Still this computer's output, and another device has the playback.
-    if (!m_remote && reading && reading->device && (!own || reading->device->id != *own)) {
-        m_outputs.setSoundWentTo(*reading->device);
-        lookForDevices();
-    }
 }
 
 } // namespace velloran

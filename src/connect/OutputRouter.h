@@ -49,7 +49,7 @@ public:
     std::optional<QString> connectDeviceID() const override { return m_page->connectDeviceID(); }
 
     // Asks the service for the account's devices; a chosen one no longer listed falls back.
-    QCoro::Task<> lookForDevices();
+    void lookForDevices();
     // Plays on a device of the list (empty: this computer). With `resume`, or when the deck
     // sounds, the side goes on there at its place.
     void choose(const QString &deviceID, bool resume = false);
@@ -58,7 +58,9 @@ private:
     void forward(const AudioEngine *from, const EngineEvent &event);
     void useRemote(const std::optional<OutputDevice> &device);
     void fallBack();
-    QCoro::Task<> findWhereSoundWent();
+    void takeDevices(QList<OutputDevice> devices);
+    void findWhereSoundWent();
+    void lookupAnswered();
 
     std::unique_ptr<AudioEngine> m_page;
     std::unique_ptr<ConnectEngine> m_remote;

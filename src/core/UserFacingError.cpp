@@ -13,6 +13,7 @@ QString userFacingText(std::exception_ptr failure, const QString &otherwise)
         const QString text = QString::fromUtf8(error.what());
         return text.isEmpty() ? otherwise : text;
     } catch (...) {
+        // Not one of ours and says nothing of itself: the caller's words stand in for it.
         return otherwise;
     }
 }
@@ -24,6 +25,7 @@ bool isPassingFailure(std::exception_ptr failure)
     } catch (const UserFacingError &error) {
         return error.isPassing();
     } catch (...) {
+        // Only a user-facing error knows that it may pass; any other failure is taken as lasting.
         return false;
     }
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/LibraryAdapter.h"
 
+#include "core/FailureForLog.h"
 #include "model/Library.h"
 #include "core/UserFacingError.h"
+#include "model/ModelLog.h"
 #include "spotify/AuthError.h"
 #include "spotify/SpotifyAuth.h"
 
@@ -99,6 +101,7 @@ void LibraryAdapter::connectAgain()
             co_await std::move(login);
         } catch (const LoginCancelled &) {
         } catch (...) {
+            qCDebug(modelLog) << "connecting again failed:" << failureForLog(std::current_exception());
             failure = userFacingText(std::current_exception(), u"The login failed."_s);
         }
         if (self && failure)

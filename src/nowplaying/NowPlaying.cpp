@@ -4,7 +4,7 @@
 #include "model/CoverFileName.h"
 #include "model/OwnFolder.h"
 #include "nowplaying/MprisAdaptors.h"
-#include "playback/PlaybackLogging.h"
+#include "nowplaying/NowPlayingLog.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
@@ -90,7 +90,7 @@ NowPlaying::NowPlaying(PlaybackController &controller, Clock &clock, QDBusConnec
         && m_connection.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors)
         && m_connection.registerService(m_options.serviceName);
     if (!m_registered)
-        qCDebug(lcPlayback) << "MPRIS player not on the session bus";
+        qCDebug(nowPlayingLog) << "MPRIS player not on the session bus";
     m_metadata = {{u"mpris:trackid"_s, QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(noTrackPath)))}};
     m_transport = offersTransport();
 }

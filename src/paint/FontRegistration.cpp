@@ -2,6 +2,7 @@
 #include "paint/FontRegistration.h"
 
 #include "paint/Fonts.h"
+#include "paint/PaintLog.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -26,7 +27,7 @@ int registerBundledFonts()
 #ifdef VELLORAN_SYSTEM_MONO_FONT
     // This build leaves the monospace family to the system's fonts.
     if (!QFontDatabase::families().contains(mono()))
-        qWarning("The JetBrains Mono font is not installed; readouts use another monospace "
+        qCWarning(paintLog, "The JetBrains Mono font is not installed; readouts use another monospace "
                  "font. Install the fonts-jetbrains-mono package.");
 #endif
     return registered;

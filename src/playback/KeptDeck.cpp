@@ -42,6 +42,7 @@ void KeptDeck::forget(QSettings &settings)
 
 std::optional<ResumePoint> resumePoint(const KeptDeck &kept, const Record &record)
 {
+    Q_ASSERT(kept.side >= 0 && kept.sideMs >= 0);   // `read` refuses a negative place
     const qsizetype sides = record.sides.size();
     if (sides == 0)
         return std::nullopt;

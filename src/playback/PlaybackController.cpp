@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/PlaybackController.h"
 
+#include "core/FailureForLog.h"
 #include "playback/EngineError.h"
+#include "playback/PlaybackLogging.h"
 #include "playback/SentPlayback.h"
 
 #include <QPointer>
@@ -539,6 +541,7 @@ QCoro::Task<> PlaybackController::takeSent(std::optional<QString> contextURI, qi
             found = co_await std::move(finding);
         } catch (...) {
             // Not to be had: the track plays on a plain disc.
+            qCDebug(lcPlayback) << "the sent record was not found:" << failureForLog(std::current_exception());
         }
     }
     if (!self || request != m_requestID || !m_sentState)

@@ -5,7 +5,8 @@
 
 namespace velloran {
 
-// Playback diagnostics; silent unless QT_LOGGING_RULES turns "velloran.playback" on.
+// Playback diagnostics: warnings by default; QT_LOGGING_RULES="velloran.playback.*=true"
+// shows the rest.
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
 
 } // namespace velloran

@@ -10,6 +10,7 @@
 #include "scenes/vinyl/DiscFace.h"
 #include "shell/LoginButton.h"
 #include "shell/ShellColours.h"
+#include "shell/ShellLog.h"
 #include "shell/SpotifyLogo.h"
 #include "spotify/AuthError.h"
 #include "spotify/SpotifyAuth.h"
@@ -343,6 +344,7 @@ QCoro::Task<> LoginView::login()
     } catch (const LoginCancelled &) {
     } catch (...) {
         failure = userFacingText(std::current_exception(), u"The login failed."_s);
+        qCInfo(shellLog) << "the login failed:" << *failure;
     }
     if (!self)
         co_return;

@@ -3,6 +3,7 @@
 
 #include "core/Json.h"
 #include "core/Latch.h"
+#include "core/FailureForLog.h"
 #include "spotify/AuthorizationOpener.h"
 #include "spotify/LoginRedirect.h"
 #include "spotify/Pkce.h"
@@ -81,6 +82,7 @@ QCoro::Task<> SpotifyAuth::restoreTokens()
         data = co_await m_store.load();
     } catch (...) {
         // A store that cannot be read holds nothing.
+        qCWarning(spotifyLog) << "the stored tokens could not be read:" << failureForLog(std::current_exception());
     }
     if (!self)
         co_return;
@@ -326,6 +328,7 @@ QCoro::Task<> SpotifyAuth::learnAccount()
             account = AccountCheck::known;
         } catch (...) {
             account = AccountCheck::unanswered;   // no network: Premium stays unknown this run
+            qCDebug(spotifyLog) << "the account was not checked:" << failureForLog(std::current_exception());
         }
     }
     if (self)

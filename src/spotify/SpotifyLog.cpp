@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace velloran {
 
-Q_LOGGING_CATEGORY(spotifyLog, "velloran.spotify")
+Q_LOGGING_CATEGORY(spotifyLog, "velloran.spotify", QtWarningMsg)
 
 void logRefusal(const QByteArray &method, const QUrl &url, int status, const QByteArray &body)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "webplayer/PlayerWebPage.h"
 
-#include "playback/PlaybackLogging.h"
+#include "webplayer/WebPlayerLog.h"
 
 #include <QRegularExpression>
 #include <QWebEngineSettings>
@@ -26,13 +26,13 @@ bool PlayerWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type
         const bool allowed = m_loadAllowed;
         m_loadAllowed = false;
         if (!allowed)
-            qCDebug(lcPlayback) << "refused a navigation of the player page";
+            qCDebug(webPlayerLog) << "refused a navigation of the player page";
         return allowed;
     }
     // The SDK works through a frame of its own host; nothing else may be framed.
     if (m_policy.allowsFrame(url))
         return true;
-    qCDebug(lcPlayback) << "refused a frame of the player page";
+    qCDebug(webPlayerLog) << "refused a frame of the player page";
     return false;
 }
 
@@ -46,7 +46,7 @@ void PlayerWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level
                                              int lineNumber, const QString &sourceID)
 {
     Q_UNUSED(level)
-    qCDebug(lcPlayback) << "page:" << sourceID << lineNumber << message;
+    qCDebug(webPlayerLog) << "page:" << sourceID << lineNumber << message;
 }
 
 void hardenPlayerSettings(QWebEngineSettings *settings)

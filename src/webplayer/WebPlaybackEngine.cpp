@@ -2,13 +2,14 @@
 #include "webplayer/WebPlaybackEngine.h"
 
 #include "core/Latch.h"
+#include "core/FailureForLog.h"
 #include "playback/EngineError.h"
-#include "playback/PlaybackLogging.h"
 #include "spotify/APIError.h"
 #include "spotify/SpotifyAPI.h"
 #include "spotify/SpotifyAuth.h"
 #include "webplayer/PlayerPageBridge.h"
 #include "webplayer/PlayerWebPage.h"
+#include "webplayer/WebPlayerLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -111,6 +112,7 @@ bool WebPlaybackEngine::isNotFoundAnswer(std::exception_ptr failure)
     } catch (const APIError &error) {
         return error.kind() == APIError::Kind::http && error.status() == 404;
     } catch (...) {
+        // Only asked what the failure is; its owner still holds it and reports it.
         return false;
     }
 }
@@ -290,7 +292,7 @@ void WebPlaybackEngine::takeError(const QString &message)
         return;
     }
     // The player's own words go to the log; the user reads what is missing and what to do.
-    qCInfo(lcPlayback) << "The player did not get ready:" << message;
+    qCInfo(webPlayerLog) << "The player did not get ready:" << message;
     if (*failure == PlayerFailure::account && m_checks.premium != false) {
         m_checks.premium = false;
         Q_EMIT checksChanged();
@@ -321,6 +323,7 @@ QCoro::Task<> WebPlaybackEngine::waitForReadiness()
             try {
                 co_await clock.sleep(std::chrono::seconds(playerReadySeconds));
             } catch (...) {
+                // A stopped clock ends the wait as its end would: the gate opens either way.
             }
             gate.open();
         }(m_clock, *m_readiness);
@@ -361,6 +364,7 @@ QCoro::Task<> WebPlaybackEngine::refreshTokenAfterAuthenticationError()
         co_await m_services.accessToken(true);
     } catch (...) {
         // The page asks again with its next token request; that answer reports any failure.
+        qCDebug(webPlayerLog) << "a token refreshed for the page failed:" << failureForLog(std::current_exception());
     }
 }
 
@@ -462,6 +466,7 @@ QCoro::Task<> WebPlaybackEngine::switchOffShuffleAndRepeat(QString device, quint
         co_await request("PUT", u"me/player/repeat"_s, repeat, std::nullopt);
     } catch (...) {
         // Tried again at the next start.
+        qCDebug(webPlayerLog) << "shuffle and repeat stay as they were:" << failureForLog(std::current_exception());
         co_return;
     }
     if (self && self->m_registration == registration)

@@ -106,6 +106,31 @@ TEST(PackageFiles, ManualPageDescribesEveryVariableTheProgramReads)
         EXPECT_TRUE(environment.contains(variable)) << "ENVIRONMENT in the manual page lacks " << variable.toStdString();
 }
 
+TEST(PackageFiles, ManualPageNamesEveryLoggingCategory)
+{
+    // A category is only of use to someone who knows its name.
+    QSet<QString> declared;
+    QDirIterator sources(sourcePath(u"src"_s), {u"*.cpp"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        declared.unite(matches(QString::fromUtf8(file.readAll()),
+                               QRegularExpression(u"Q_LOGGING_CATEGORY\\(\\w+,\\s*\"([a-z.]+)\""_s)));
+    }
+    ASSERT_TRUE(declared.contains(u"velloran.spotify"_s));
+
+    const QString diagnostics = manualPageSection(u"DIAGNOSTICS"_s);
+    const QSet<QString> described = matches(diagnostics, QRegularExpression(u"^\\.B (velloran\\.[a-z]+)$"_s,
+                                                                            QRegularExpression::MultilineOption));
+    const auto listed = [](const QSet<QString> &names) {
+        QStringList list(names.cbegin(), names.cend());
+        list.sort();
+        return list.join(u' ').toStdString();
+    };
+    EXPECT_EQ(listed(described), listed(declared));
+    EXPECT_TRUE(manualPageSection(u"ENVIRONMENT"_s).contains(u"QT_LOGGING_RULES"_s));
+}
+
 TEST(PackageFiles, ChangelogAndReleasesNameTheProgramsVersion)
 {
     const QString version = QStringLiteral(VELLORAN_VERSION);

@@ -202,5 +202,28 @@ TEST_F(OutputRouterTest, ADeviceThatIsGoneFallsBackToThisComputerAndSaysSo)
     EXPECT_TRUE(controller->lastError().has_value());
 }
 
+TEST_F(OutputRouterTest, ARouterGoneBeforeTheServiceAnswersIsNotTold)
+{
+    router->start();
+    settle();
+    // This computer sounded and lost the playback: the router asks where it went, and for
+    // the devices, and is gone before either answer comes back.
+    page->sendState(false, 0, sideURIs(0)[0]);
+    page->send(engine_event::Cleared{});
+    outputs.lookForDevices();
+    ASSERT_TRUE(router->isBusy());
+    controller.reset();
+    router.reset();
+
+    // The answers come back to nobody; a new router over the same outputs reads the list.
+    ASSERT_TRUE(waitUntil([this] { return requests(statePath) == 1; }));
+    makeRouter();
+    outputs.lookForDevices();
+    settle();
+    EXPECT_EQ(requests(u"/v1/me/player/devices"_s), 3);
+    EXPECT_EQ(outputs.devices().size(), 2);
+    EXPECT_FALSE(outputs.soundWentTo().has_value());
+}
+
 } // namespace
 } // namespace velloran::test

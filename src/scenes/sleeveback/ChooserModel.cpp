@@ -61,6 +61,9 @@ std::optional<std::vector<int>> ChooserModel::shownFor(const QString &typed)
             m_filter.emplace(m_entries);
     }
     const std::vector<bool> &keep = m_filter->keep(typed);
+    // One answer per entry, so the shown indices are in range and ascending, as `data` and
+    // the binary search in `rowOfEntry` take them to be.
+    Q_ASSERT(keep.size() == std::size_t(m_entries.size()));
     std::vector<int> shown;
     shown.reserve(std::size_t(std::count(keep.begin(), keep.end(), true)));
     for (std::size_t i = 0; i < keep.size(); ++i)

@@ -3,6 +3,7 @@
 
 #include "core/ConnectEach.h"
 #include "model/LibraryAccess.h"
+#include "model/RecordFetch.h"
 #include "playback/DeckChanges.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/PanelColours.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -199,23 +199,18 @@ void SleeveBack::focusFirst()
     }
 }
 
-QCoro::Task<> SleeveBack::pick(ShelfEntry entry)
+void SleeveBack::pick(const ShelfEntry &entry)
 {
-    QPointer<SleeveBack> self(this);
-    Record record;
-    try {
-        record = co_await m_library.record(entry.item);
-    } catch (...) {
-        // A record that can't be fetched changes nothing here: the panel keeps its list and
-        // the row may be picked again. Failures of the library itself show as its own error
-        // in the chooser, and playback failures on the record face; a passing network
-        // fault on one pick is no reason to replace what the panel shows.
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->m_turntable.place(record);
-    self->setShowingLibrary(false);
+    // A record that can't be fetched changes nothing here: the panel keeps its list and the
+    // row may be picked again. Failures of the library itself show as its own error in the
+    // chooser, and playback failures on the record face; a passing network fault on one
+    // pick is no reason to replace what the panel shows.
+    QCoro::connect(recordOrNothing(m_library, entry.item), this, [this](std::optional<Record> record) {
+        if (!record)
+            return;
+        m_turntable.place(*record);
+        setShowingLibrary(false);
+    });
 }
 
 void SleeveBack::paintEvent(QPaintEvent *)

@@ -45,7 +45,7 @@ public:
     // Gives the keyboard to the first control of the face shown.
     void focusFirst();
     // Picks a record in the chooser, as a click on its row does.
-    QCoro::Task<> pick(ShelfEntry entry);
+    void pick(const ShelfEntry &entry);
 
 Q_SIGNALS:
     void pinnedChanged(bool pinned);

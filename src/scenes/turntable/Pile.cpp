@@ -2,13 +2,13 @@
 #include "scenes/turntable/Pile.h"
 
 #include "model/LibraryAccess.h"
+#include "model/RecordFetch.h"
 #include "paint/Palette.h"
 #include "paint/SoftShadow.h"
 #include "playback/Turntable.h"
 #include "scenes/vinyl/CoverArt.h"
 
 #include <QLinearGradient>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -186,22 +186,12 @@ void Pile::pointerMoved(std::optional<QPointF> p)
 
 void Pile::click(const ShelfEntry &entry)
 {
-    fetchAndPlace(entry);
-}
-
-QCoro::Task<> Pile::fetchAndPlace(ShelfEntry entry)
-{
-    QPointer<Pile> self(this);
-    Record record;
-    try {
-        record = co_await m_library.record(entry.item);
-    } catch (...) {
-        // The pile has nowhere to show a message and the table must not change under a
-        // failed click: the sleeve stays in the heap and a later click tries again.
-        co_return;
-    }
-    if (self)
-        self->m_turntable.place(record);
+    // A record that cannot be had leaves the table as it is: the pile has nowhere to show a
+    // message, the sleeve stays in the heap and a later click tries again.
+    QCoro::connect(recordOrNothing(m_library, entry.item), this, [this](std::optional<Record> record) {
+        if (record)
+            m_turntable.place(*record);
+    });
 }
 
 bool Pile::advance(double seconds)

@@ -65,7 +65,6 @@ private:
     struct Sleeve;
 
     void refresh();
-    QCoro::Task<> fetchAndPlace(ShelfEntry entry);
     void paintSleeve(QPainter &painter, Sleeve &sleeve, qreal dpr);
     const Sprite &edges(qreal dpr);
 
