@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/turntable/TurntableAccessibility.h"
 
+#include "controls/AccessibleParts.h"
 #include "model/Record.h"
 #include "playback/SoundOutputs.h"
 #include "playback/Turntable.h"
@@ -14,10 +15,7 @@
 #include "scenes/turntable/TabletopStage.h"
 #include "scenes/turntable/TurntableScreen.h"
 
-#include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
-#include <QWindow>
+#include <QAccessibleActionInterface>
 
 #include <cmath>
 
@@ -56,100 +54,98 @@ QRectF stageFrame(Control control)
     return {};
 }
 
-// One of the deck's controls, a part painted by the stage.
-class DeckPartAccessible final : public QAccessibleInterface,
-                                 public QAccessibleActionInterface,
-                                 public QAccessibleValueInterface {
+// The stage: a group of the deck's controls, painted parts in the order Tab visits them.
+class StageParts final : public AccessibleParts {
 public:
-    DeckPartAccessible(TabletopStage *stage, Turntable &turntable, Control control)
-        : m_stage(stage)
-        , m_turntable(&turntable)
-        , m_control(control)
+    explicit StageParts(TabletopStage &stage)
+        : AccessibleParts(stage)
+        , m_stage(stage)
+        , m_turntable(stage.turntable())
     {
     }
 
-    bool isValid() const override { return m_stage && m_turntable; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_stage ? m_stage->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_stage.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    static int indexOf(Control control) { return int(StageKeys::stops().indexOf(control)); }
 
-    QAccessible::Role role() const override
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+
+    std::optional<QString> text(QAccessible::Text t) const override
     {
-        if (isSlider(m_control))
-            return QAccessible::Slider;
-        if (m_control == Control::speed33 || m_control == Control::speed45)
-            return QAccessible::RadioButton;
-        return QAccessible::Button;
+        if (t == QAccessible::Name && m_stage.accessibleName().isEmpty())
+            return u"Turntable"_s;
+        return std::nullopt;
     }
 
-    QString text(QAccessible::Text t) const override
+    bool readsWidget(const QWidget *) const override { return false; }
+
+    int partCount() const override { return int(StageKeys::stops().size()); }
+
+    QString partText(int index, QAccessible::Text t) const override
     {
-        if (!isValid())
-            return {};
+        const Control control = controlAt(index);
         switch (t) {
         case QAccessible::Name:
-            if (m_control == Control::pitchFader && m_stage->outputs() && m_stage->outputs()->chosen())
-                return StageGestures::name(m_control) + u" · not on a Connect device"_s;
-            return StageGestures::name(m_control);
+            if (control == Control::pitchFader && m_stage.outputs() && m_stage.outputs()->chosen())
+                return StageGestures::name(control) + u" · not on a Connect device"_s;
+            return StageGestures::name(control);
         case QAccessible::Value:
-            return valueText();
+            return valueText(control);
         case QAccessible::Description:
-            return description();
+            return description(control);
         default:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
-    QRect rect() const override
+    QAccessible::Role partRole(int index) const override
     {
-        if (!m_stage)
-            return {};
-        const StageFit &fit = m_stage->fit();
-        const QRectF area = m_control == Control::tonearm
-            ? fit.transform().map(armdrag::area(m_stage->motion().arm())).boundingRect()
-            : fit.toWindow(stageFrame(m_control));
-        const QRect window = area.toAlignedRect();
-        return QRect(m_stage->mapToGlobal(window.topLeft()), window.size());
+        const Control control = controlAt(index);
+        if (isSlider(control))
+            return QAccessible::Slider;
+        if (control == Control::speed33 || control == Control::speed45)
+            return QAccessible::RadioButton;
+        return QAccessible::Button;
     }
 
-    QAccessible::State state() const override
+    QRect partRect(int index) const override
     {
+        const Control control = controlAt(index);
+        const StageFit &fit = m_stage.fit();
+        const QRectF area = control == Control::tonearm
+            ? fit.transform().map(armdrag::area(m_stage.motion().arm())).boundingRect()
+            : fit.toWindow(stageFrame(control));
+        return area.toAlignedRect();
+    }
+
+    QAccessible::State partState(int index) const override
+    {
+        const Control control = controlAt(index);
         QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.invisible = !m_stage->isVisible();
+        s.invisible = !m_stage.isVisible();
         s.focusable = true;
-        s.focused = m_stage->hasFocus() && m_stage->keys().focused() == m_control;
-        switch (m_control) {
+        s.focused = m_stage.hasFocus() && m_stage.keys().focused() == control;
+        switch (control) {
         case Control::power:
             s.checkable = true;
-            s.checked = m_turntable->power();
+            s.checked = m_turntable.power();
             break;
         case Control::startStop:
             s.checkable = true;
-            s.checked = m_turntable->motor();
+            s.checked = m_turntable.motor();
             break;
         case Control::targetLight:
             s.checkable = true;
-            s.checked = m_turntable->targetLight();
+            s.checked = m_turntable.targetLight();
             break;
         case Control::speed33:
             s.checkable = true;
-            s.checked = !m_turntable->at45();
+            s.checked = !m_turntable.at45();
             break;
         case Control::speed45:
             s.checkable = true;
-            s.checked = m_turntable->at45();
+            s.checked = m_turntable.at45();
             break;
         case Control::tonearm:
-            s.pressed = m_turntable->dragAngle().has_value();
+            s.pressed = m_turntable.dragAngle().has_value();
             break;
         case Control::cueLever:
         case Control::pitchFader:
@@ -158,115 +154,106 @@ public:
         return s;
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
+    int currentPart() const override { return indexOf(m_stage.keys().focused()); }
+
+    int partAt(QPoint at) const override
     {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        if (type == QAccessible::ValueInterface && isSlider(m_control))
-            return static_cast<QAccessibleValueInterface *>(this);
-        return nullptr;
+        const std::optional<Control> control = m_stage.controlAt(m_stage.fit().toStage(QPointF(at)));
+        return control ? indexOf(*control) : -1;
     }
 
-    // Actions.
-    QStringList actionNames() const override
+    QStringList partActions(int index) const override
     {
-        if (!isValid())
-            return {};
-        if (isSlider(m_control))
-            return {increaseAction(), decreaseAction(), setFocusAction()};
-        return {pressAction(), setFocusAction()};
+        if (isSlider(controlAt(index)))
+            return {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+                    QAccessibleActionInterface::setFocusAction()};
+        return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
     }
 
-    void doAction(const QString &action) override
+    void doPartAction(int index, const QString &action) override
     {
-        if (!isValid())
-            return;
-        StageKeys &keys = m_stage->keys();
-        if (action == setFocusAction()) {
-            keys.setFocused(m_control);
-            m_stage->setFocus(Qt::OtherFocusReason);
-        } else if (action == pressAction() && !isSlider(m_control)) {
-            keys.press(m_control);
-        } else if (action == increaseAction() || action == decreaseAction()) {
-            const int by = action == increaseAction() ? 1 : -1;
-            if (m_control == Control::pitchFader)
-                m_turntable->setPitch(PitchFaderDrag::stepped(m_turntable->pitch(), by));
-            else if (m_control == Control::tonearm)
+        const Control control = controlAt(index);
+        StageKeys &keys = m_stage.keys();
+        if (action == QAccessibleActionInterface::setFocusAction()) {
+            keys.setFocused(control);
+            m_stage.setFocus(Qt::OtherFocusReason);
+        } else if (action == QAccessibleActionInterface::pressAction()) {
+            keys.press(control);
+        } else if (action == QAccessibleActionInterface::increaseAction()
+                   || action == QAccessibleActionInterface::decreaseAction()) {
+            const int by = action == QAccessibleActionInterface::increaseAction() ? 1 : -1;
+            if (control == Control::pitchFader)
+                m_turntable.setPitch(PitchFaderDrag::stepped(m_turntable.pitch(), by));
+            else
                 keys.moveArm(by);
         }
     }
 
-    QStringList keyBindingsForAction(const QString &action) const override
+    QStringList partActionKeys(int, const QString &action) const override
     {
-        if (action == pressAction())
+        if (action == QAccessibleActionInterface::pressAction())
             return {u"Return"_s, u"Space"_s};
         return {};
     }
 
-    // The value: the pitch in percent; for the tonearm, how far through the side its stylus
-    // lies, in percent (0 at the lead-in and at its rest).
-    QVariant currentValue() const override
+    // The pitch in percent; for the tonearm, how far through the side its stylus lies, in
+    // percent (0 at the lead-in and at its rest).
+    std::optional<Range> partRange(int index) const override
     {
-        if (!isValid())
-            return {};
-        if (m_control == Control::pitchFader)
-            return m_turntable->pitch();
+        switch (controlAt(index)) {
+        case Control::pitchFader: return Range{-PitchFaderDrag::range, PitchFaderDrag::range, 0.1};
+        case Control::tonearm: return Range{0, 100, 100.0 / armkeys::steps};
+        default: return std::nullopt;
+        }
+    }
+
+    double partValue(int index) const override
+    {
+        if (controlAt(index) == Control::pitchFader)
+            return m_turntable.pitch();
         return armFraction().value_or(0) * 100;
     }
 
-    void setCurrentValue(const QVariant &value) override
+    void setPartValue(int index, double value) override
     {
-        if (!isValid())
-            return;
-        if (m_control == Control::pitchFader)
-            m_turntable->setPitch(PitchFaderDrag::stepped(value.toDouble(), 0));
-        else if (m_control == Control::tonearm)
-            m_stage->keys().holdArm(armkeys::angleAt(std::clamp(value.toDouble() / 100, 0.0, 1.0)));
-    }
-
-    QVariant maximumValue() const override
-    {
-        return m_control == Control::pitchFader ? PitchFaderDrag::range : 100.0;
-    }
-    QVariant minimumValue() const override
-    {
-        return m_control == Control::pitchFader ? -PitchFaderDrag::range : 0.0;
-    }
-    QVariant minimumStepSize() const override
-    {
-        return m_control == Control::pitchFader ? 0.1 : 100.0 / armkeys::steps;
+        if (controlAt(index) == Control::pitchFader)
+            m_turntable.setPitch(PitchFaderDrag::stepped(value, 0));
+        else
+            m_stage.keys().holdArm(armkeys::angleAt(std::clamp(value / 100, 0.0, 1.0)));
     }
 
 private:
+    static Control controlAt(int index) { return StageKeys::stops()[index]; }
+
     // Where the tonearm is over the side: the angle the keys or the hand hold it at, else its own.
     std::optional<double> armFraction() const
     {
-        const double arm = m_turntable->dragAngle().value_or(m_stage->motion().arm());
+        const double arm = m_turntable.dragAngle().value_or(m_stage.motion().arm());
         return armkeys::fractionAt(arm);
     }
 
-    QString valueText() const
+    QString valueText(Control control) const
     {
-        if (m_control == Control::pitchFader) {
-            const double pitch = std::round(m_turntable->pitch() * 10) / 10;
+        if (control == Control::pitchFader) {
+            const double pitch = std::round(m_turntable.pitch() * 10) / 10;
             return (pitch > 0 ? u"+"_s : QString()) + QString::number(pitch, 'f', 1) + u" %"_s;
         }
-        if (m_control != Control::tonearm)
+        if (control != Control::tonearm)
             return {};
         const std::optional<double> fraction = armFraction();
         if (!fraction)
             return u"At rest"_s;
-        const std::optional<Record> &record = m_turntable->record();
-        const qint64 faceUp = m_turntable->faceUp();
+        const std::optional<Record> &record = m_turntable.record();
+        const qint64 faceUp = m_turntable.faceUp();
         if (!record || faceUp < 0 || faceUp >= record->sides.size())
             return u"%1 % into the side"_s.arg(qRound(*fraction * 100));
         const Side &side = record->sides[faceUp];
         return u"Side %1, %2"_s.arg(side.letter(), durationText(qint64(*fraction * double(side.durationMs))));
     }
 
-    QString description() const
+    static QString description(Control control)
     {
-        switch (m_control) {
+        switch (control) {
         case Control::pitchFader:
             return u"Up and Down arrows change the speed by a tenth of a percent"_s;
         case Control::tonearm:
@@ -276,156 +263,62 @@ private:
         }
     }
 
-    QPointer<TabletopStage> m_stage;
-    QPointer<Turntable> m_turntable;
-    Control m_control;
-};
-
-// The stage: a group of the deck's controls, in the order Tab visits them.
-class StageAccessible final : public QAccessibleWidget {
-public:
-    explicit StageAccessible(TabletopStage *stage)
-        : QAccessibleWidget(stage, QAccessible::Grouping, u"Turntable"_s)
-    {
-    }
-
-    ~StageAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_parts))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    TabletopStage *stage() const { return static_cast<TabletopStage *>(widget()); }
-
-    int childCount() const override { return int(StageKeys::stops().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        const Control control = StageKeys::stops()[index];
-        if (const auto it = m_parts.constFind(control); it != m_parts.cend())
-            return QAccessible::accessibleInterface(*it);
-        auto *part = new DeckPartAccessible(stage(), stage()->turntable(), control);
-        m_parts.insert(control, QAccessible::registerAccessibleInterface(part));
-        return part;
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPointF point = stage()->fit().toStage(QPointF(stage()->mapFromGlobal(QPoint(x, y))));
-        const std::optional<Control> control = stage()->controlAt(point);
-        return control ? child(int(StageKeys::stops().indexOf(*control))) : nullptr;
-    }
-
-    QAccessibleInterface *focusChild() const override
-    {
-        if (!stage()->hasFocus())
-            return nullptr;
-        return child(int(StageKeys::stops().indexOf(stage()->keys().focused())));
-    }
-
-private:
-    mutable QHash<Control, QAccessible::Id> m_parts;
+    TabletopStage &m_stage;
+    Turntable &m_turntable;
 };
 
 // The readout: a label that says what the deck is doing.
-class ReadoutAccessible final : public QAccessibleWidget {
+class ReadoutParts final : public AccessibleParts {
 public:
-    explicit ReadoutAccessible(Readout *readout)
-        : QAccessibleWidget(readout, QAccessible::StaticText)
+    explicit ReadoutParts(Readout &readout)
+        : AccessibleParts(readout)
+        , m_readout(readout)
     {
     }
-    QString text(QAccessible::Text t) const override
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    std::optional<QString> text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name)
-            return static_cast<Readout *>(widget())->text();
-        return QAccessibleWidget::text(t);
+        return t == QAccessible::Name ? std::optional(m_readout.text()) : std::nullopt;
     }
+
+private:
+    Readout &m_readout;
 };
 
 // The screen: a pane, without the invisible strip that opens the drawer on hover.
-class ScreenAccessible final : public QAccessibleWidget {
+class ScreenParts final : public AccessibleParts {
 public:
-    explicit ScreenAccessible(TurntableScreen *screen)
-        : QAccessibleWidget(screen, QAccessible::Pane, u"Turntable"_s)
+    using AccessibleParts::AccessibleParts;
+    QAccessible::Role role() const override { return QAccessible::Pane; }
+    std::optional<QString> text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Name && view().accessibleName().isEmpty())
+            return u"Turntable"_s;
+        return std::nullopt;
     }
-
-    TurntableScreen *screen() const { return static_cast<TurntableScreen *>(widget()); }
-
-    QList<QWidget *> shown() const
-    {
-        QList<QWidget *> children;
-        for (QObject *object : screen()->children()) {
-            auto *child = qobject_cast<QWidget *>(object);
-            if (child && !child->isWindow() && child->objectName() != u"hover-strip"_s)
-                children.append(child);
-        }
-        return children;
-    }
-    int childCount() const override { return int(shown().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> children = shown();
-        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
-                                                    : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(shown().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
-    }
+    bool readsWidget(const QWidget *child) const override { return child->objectName() != u"hover-strip"_s; }
 };
-
-QAccessibleInterface *turntableFactory(const QString &className, QObject *object)
-{
-    if (className == u"velloran::TabletopStage"_s)
-        return new StageAccessible(static_cast<TabletopStage *>(object));
-    if (className == u"velloran::Readout"_s)
-        return new ReadoutAccessible(static_cast<Readout *>(object));
-    if (className == u"velloran::TurntableScreen"_s)
-        return new ScreenAccessible(static_cast<TurntableScreen *>(object));
-    return nullptr;
-}
 
 } // namespace
 
-void deckaccess::announceChanges(TabletopStage &stage)
+void attachStageAccessibility(TabletopStage &stage)
 {
-    const auto indexOf = [](Control control) { return int(StageKeys::stops().indexOf(control)); };
-    QObject::connect(&stage.keys(), &StageKeys::focusedChanged, &stage, [&stage, indexOf](Control control) {
-        if (!stage.hasFocus())
-            return;
-        QAccessibleEvent focus(&stage, QAccessible::Focus);
-        focus.setChild(indexOf(control));
-        QAccessible::updateAccessibility(&focus);
+    new StageParts(stage);
+    const auto indexOf = &StageParts::indexOf;
+    QObject::connect(&stage.keys(), &StageKeys::focusedChanged, &stage, [&stage] {
+        if (stage.hasFocus())
+            accessible::announceCurrent(stage);
     });
     const auto checkedChanged = [&stage, indexOf](QList<Control> controls) {
         return [&stage, indexOf, controls] {
             QAccessible::State checked;
             checked.checked = true;
-            for (const Control control : controls) {
-                QAccessibleStateChangeEvent changed(&stage, checked);
-                changed.setChild(indexOf(control));
-                QAccessible::updateAccessibility(&changed);
-            }
+            for (const Control control : controls)
+                accessible::partStateChanged(stage, indexOf(control), checked);
         };
     };
     const auto valueChanged = [&stage, indexOf](Control control) {
-        return [&stage, indexOf, control] {
-            QAccessibleInterface *part = QAccessible::queryAccessibleInterface(&stage)->child(indexOf(control));
-            QAccessibleValueChangeEvent changed(&stage, part->valueInterface()->currentValue());
-            changed.setChild(indexOf(control));
-            QAccessible::updateAccessibility(&changed);
-        };
+        return [&stage, indexOf, control] { accessible::partValueChanged(stage, indexOf(control)); };
     };
     Turntable &turntable = stage.turntable();
     QObject::connect(&turntable, &Turntable::powerChanged, &stage, checkedChanged({Control::power}));
@@ -437,13 +330,14 @@ void deckaccess::announceChanges(TabletopStage &stage)
     QObject::connect(&turntable, &Turntable::dragAngleChanged, &stage, valueChanged(Control::tonearm));
 }
 
-void installTurntableAccessibility()
+void attachReadoutAccessibility(Readout &readout)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(turntableFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    new ReadoutParts(readout);
+}
+
+void attachScreenAccessibility(TurntableScreen &screen)
+{
+    new ScreenParts(screen);
 }
 
 } // namespace velloran
