@@ -3,9 +3,11 @@
 
 #include "controls/AccessibleParts.h"
 #include "model/Record.h"
+#include "playback/PlaybackController.h"
 #include "playback/SoundOutputs.h"
 #include "playback/Turntable.h"
 #include "scenes/deck/DeckGeometry.h"
+#include "scenes/deck/DeckMotion.h"
 #include "scenes/deck/HardwareLabel.h"
 #include "scenes/deck/PitchFader.h"
 #include "scenes/turntable/Readout.h"
@@ -25,6 +27,11 @@ using namespace Qt::StringLiterals;
 using Control = StageGestures::Control;
 
 namespace {
+
+// The tonearm's own actions.
+const QString lowerAction = u"Lower the needle here"_s;
+const QString liftAction = u"Lift"_s;
+const QString restAction = u"Back to rest"_s;
 
 bool isSlider(Control control)
 {
@@ -88,9 +95,12 @@ public:
                 return StageGestures::name(control) + u" · not on a Connect device"_s;
             return StageGestures::name(control);
         case QAccessible::Value:
-            return valueText(control);
+        // A slider's value in words, where Qt's AT-SPI bridge lets a reader have them: the
+        // numbers alone say nothing of a side or a lead-in.
         case QAccessible::Description:
-            return description(control);
+            return valueText(control);
+        case QAccessible::Help:
+            return keysHelp(control);
         default:
             return {};
         }
@@ -148,6 +158,9 @@ public:
             s.pressed = m_turntable.dragAngle().has_value();
             break;
         case Control::cueLever:
+            s.checkable = true;
+            s.checked = needleUp();
+            break;
         case Control::pitchFader:
             break;
         }
@@ -164,17 +177,41 @@ public:
 
     QStringList partActions(int index) const override
     {
-        if (isSlider(controlAt(index)))
-            return {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
-                    QAccessibleActionInterface::setFocusAction()};
-        return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+        const Control control = controlAt(index);
+        if (!isSlider(control))
+            return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+        QStringList actions{QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+                            QAccessibleActionInterface::setFocusAction()};
+        if (control == Control::tonearm) {
+            if (m_stage.keys().heldArm() || needleUp())
+                actions.append(lowerAction);
+            if (needleDown())
+                actions.append(liftAction);
+            if (!atRest())
+                actions.append(restAction);
+        }
+        return actions;
     }
 
     void doPartAction(int index, const QString &action) override
     {
         const Control control = controlAt(index);
         StageKeys &keys = m_stage.keys();
-        if (action == QAccessibleActionInterface::setFocusAction()) {
+        // An arm held over the record goes back as soon as another control is used, as it does
+        // when the keyboard leaves it.
+        if (control != Control::tonearm && action != QAccessibleActionInterface::setFocusAction())
+            keys.letArmGo();
+        if (action == lowerAction) {
+            if (keys.heldArm())
+                keys.lowerArm();
+            else if (needleUp())
+                m_turntable.cue();
+        } else if (action == liftAction) {
+            m_turntable.cue();
+        } else if (action == restAction) {
+            keys.letArmGo();
+            m_turntable.releaseArm(DeckMotion::restAngle);
+        } else if (action == QAccessibleActionInterface::setFocusAction()) {
             keys.setFocused(control);
             m_stage.setFocus(Qt::OtherFocusReason);
         } else if (action == QAccessibleActionInterface::pressAction()) {
@@ -193,6 +230,8 @@ public:
     {
         if (action == QAccessibleActionInterface::pressAction())
             return {u"Return"_s, u"Space"_s};
+        if (action == lowerAction)
+            return {u"Return"_s};
         return {};
     }
 
@@ -225,6 +264,34 @@ public:
 private:
     static Control controlAt(int index) { return StageKeys::stops()[index]; }
 
+    // The stylus rides the groove of the side on the deck; it is up while the side pauses under
+    // it, or while a hand or the keys hold the arm.
+    bool needleDown() const
+    {
+        const PlaybackController::Status status = m_turntable.controller().status();
+        return !m_turntable.dragAngle() && m_turntable.isOnCurrentSide() && !m_turntable.armParked()
+            && (status == PlaybackController::Status::playing || status == PlaybackController::Status::starting);
+    }
+    bool needleUp() const
+    {
+        return m_turntable.dragAngle()
+            || (m_turntable.isOnCurrentSide() && !m_turntable.armParked()
+                && m_turntable.controller().status() == PlaybackController::Status::paused);
+    }
+    bool atRest() const { return !m_turntable.dragAngle() && !armFraction(); }
+
+public:
+    // Whether the needle went up or down since it was last asked.
+    bool takeNeedleChange()
+    {
+        const bool up = needleUp();
+        const bool changed = up != m_needleWasUp;
+        m_needleWasUp = up;
+        return changed;
+    }
+
+private:
+
     // Where the tonearm is over the side: the angle the keys or the hand hold it at, else its own.
     std::optional<double> armFraction() const
     {
@@ -238,6 +305,8 @@ private:
             const double pitch = std::round(m_turntable.pitch() * 10) / 10;
             return (pitch > 0 ? u"+"_s : QString()) + QString::number(pitch, 'f', 1) + u" %"_s;
         }
+        if (control == Control::cueLever)
+            return needleUp() ? u"Needle up"_s : u"Needle down"_s;
         if (control != Control::tonearm)
             return {};
         const std::optional<double> fraction = armFraction();
@@ -248,10 +317,10 @@ private:
         if (!record || faceUp < 0 || faceUp >= record->sides.size())
             return u"%1 % into the side"_s.arg(qRound(*fraction * 100));
         const Side &side = record->sides[faceUp];
-        return u"Side %1, %2"_s.arg(side.letter(), durationText(qint64(*fraction * double(side.durationMs))));
+        return deckaccess::armPlace(side.letter(), qint64(*fraction * double(side.durationMs)));
     }
 
-    static QString description(Control control)
+    static QString keysHelp(Control control)
     {
         switch (control) {
         case Control::pitchFader:
@@ -265,6 +334,7 @@ private:
 
     TabletopStage &m_stage;
     Turntable &m_turntable;
+    bool m_needleWasUp = false;
 };
 
 // The readout: a label that says what the deck is doing.
@@ -303,7 +373,7 @@ public:
 
 void attachStageAccessibility(TabletopStage &stage)
 {
-    new StageParts(stage);
+    auto *parts = new StageParts(stage);
     const auto indexOf = &StageParts::indexOf;
     QObject::connect(&stage.keys(), &StageKeys::focusedChanged, &stage, [&stage] {
         if (stage.hasFocus())
@@ -318,7 +388,10 @@ void attachStageAccessibility(TabletopStage &stage)
         };
     };
     const auto valueChanged = [&stage, indexOf](Control control) {
-        return [&stage, indexOf, control] { accessible::partValueChanged(stage, indexOf(control)); };
+        return [&stage, indexOf, control] {
+            accessible::partValueChanged(stage, indexOf(control));
+            accessible::partTextChanged(stage, indexOf(control), QAccessible::DescriptionChanged);
+        };
     };
     Turntable &turntable = stage.turntable();
     QObject::connect(&turntable, &Turntable::powerChanged, &stage, checkedChanged({Control::power}));
@@ -328,6 +401,32 @@ void attachStageAccessibility(TabletopStage &stage)
     QObject::connect(&turntable, &Turntable::targetLightChanged, &stage, checkedChanged({Control::targetLight}));
     QObject::connect(&turntable, &Turntable::pitchChanged, &stage, valueChanged(Control::pitchFader));
     QObject::connect(&turntable, &Turntable::dragAngleChanged, &stage, valueChanged(Control::tonearm));
+    // The cue lever follows the needle: up while the side pauses under it or the arm is held.
+    const auto needleMoved = [&stage, indexOf, parts] {
+        if (!parts->takeNeedleChange())
+            return;
+        QAccessible::State checked;
+        checked.checked = true;
+        accessible::partStateChanged(stage, indexOf(Control::cueLever), checked);
+        accessible::partTextChanged(stage, indexOf(Control::cueLever), QAccessible::DescriptionChanged);
+    };
+    QObject::connect(&turntable, &Turntable::dragAngleChanged, &stage, needleMoved);
+    QObject::connect(&turntable, &Turntable::armParkedChanged, &stage, needleMoved);
+    QObject::connect(&turntable.controller(), &PlaybackController::statusChanged, &stage, needleMoved);
+}
+
+QString deckaccess::armPlace(const QString &side, qint64 sideMs)
+{
+    if (sideMs < 1000)
+        return u"Lead-in"_s;
+    const qint64 minutes = sideMs / 60'000;
+    const qint64 seconds = sideMs / 1000 % 60;
+    QStringList words{u"Side "_s + side};
+    if (minutes > 0)
+        words.append(minutes == 1 ? u"1 minute"_s : u"%1 minutes"_s.arg(minutes));
+    if (seconds > 0 || minutes == 0)
+        words.append(seconds == 1 ? u"1 second"_s : u"%1 seconds"_s.arg(seconds));
+    return words.join(u", "_s);
 }
 
 void attachReadoutAccessibility(Readout &readout)

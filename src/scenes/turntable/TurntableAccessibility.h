@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+
 namespace velloran {
 
 class Readout;
@@ -17,5 +19,11 @@ void attachReadoutAccessibility(Readout &readout);
 // The stage's controls, and what changes on them is told: the control the keyboard moves to,
 // the switches' states and the sliders' values.
 void attachStageAccessibility(TabletopStage &stage);
+
+namespace deckaccess {
+// Where the stylus stands, in words a reader speaks: "Lead-in" in the side's first second,
+// else "Side A, 4 minutes 10 seconds".
+QString armPlace(const QString &side, qint64 sideMs);
+} // namespace deckaccess
 
 } // namespace velloran
