@@ -156,9 +156,24 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (m_parts)
-            m_parts->adjustState(s);
+        if (!m_parts)
+            return s;
+        m_parts->adjustState(s);
+        if (const std::optional<QRect> area = m_parts->area(); area && area->isEmpty()) {
+            s.invisible = true;
+            s.offscreen = true;
+        }
         return s;
+    }
+
+    QRect rect() const override
+    {
+        const std::optional<QRect> area = m_parts ? m_parts->area() : std::nullopt;
+        if (!area)
+            return QAccessibleWidget::rect();
+        if (area->isEmpty() || !widget()->isVisible())
+            return {};
+        return QRect(widget()->mapToGlobal(area->topLeft()), area->size());
     }
 
     int childCount() const override { return parts() + int(widgets().size()); }
@@ -274,6 +289,38 @@ void tell(QAccessibleEvent &event)
         QAccessible::updateAccessibility(&event);
 }
 
+class StackedParts final : public AccessibleParts {
+public:
+    StackedParts(QWidget &widget, QAccessible::Role role)
+        : AccessibleParts(widget)
+        , m_role(role)
+    {
+    }
+    QAccessible::Role role() const override { return m_role; }
+
+private:
+    QAccessible::Role m_role;
+};
+
+class LabelParts final : public AccessibleParts {
+public:
+    LabelParts(QWidget &widget, std::function<QString()> text)
+        : AccessibleParts(widget)
+        , m_text(std::move(text))
+    {
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    std::optional<QString> text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && view().accessibleName().isEmpty())
+            return m_text();
+        return std::nullopt;
+    }
+
+private:
+    std::function<QString()> m_text;
+};
+
 // The announcements waiting for the event loop, one per widget.
 QList<QPointer<QWidget>> &pendingAnnouncements()
 {
@@ -352,6 +399,16 @@ bool AccessibleParts::eventFilter(QObject *watched, QEvent *event)
 }
 
 namespace accessible {
+
+void readByStacking(QWidget &widget, QAccessible::Role role)
+{
+    new StackedParts(widget, role);
+}
+
+void readAsLabel(QWidget &widget, std::function<QString()> text)
+{
+    new LabelParts(widget, std::move(text));
+}
 
 QAccessibleInterface *viewInterface(QObject *object)
 {

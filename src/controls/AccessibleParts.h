@@ -36,6 +36,9 @@ public:
     virtual QAccessible::Role role() const = 0;
     virtual std::optional<QString> text(QAccessible::Text) const { return std::nullopt; }
     virtual void adjustState(QAccessible::State &) const {}
+    // Where the widget is for a reader, in its coordinates (nothing: its rectangle); an empty
+    // area hides it from readers and from their hit-testing, as for an overlay at rest.
+    virtual std::optional<QRect> area() const { return std::nullopt; }
     virtual bool readsWidget(const QWidget *) const { return true; }
 
     // The painted parts, in reading order.
@@ -88,6 +91,14 @@ private:
 };
 
 namespace accessible {
+
+// Reads a widget as `role`, a point on it finding the child widget drawn there (the topmost,
+// and not one that lets the pointer through), where Qt's reading takes the first child whose
+// rectangle holds the point.
+void readByStacking(QWidget &widget, QAccessible::Role role);
+
+// Reads a widget that paints one line of text as a label whose name is that line.
+void readAsLabel(QWidget &widget, std::function<QString()> text);
 
 // Tells assistive technology which part is current: selected, and focused while the widget has
 // the focus. Sent once the event loop comes round, so that when the widget has just taken the

@@ -337,24 +337,6 @@ private:
     bool m_needleWasUp = false;
 };
 
-// The readout: a label that says what the deck is doing.
-class ReadoutParts final : public AccessibleParts {
-public:
-    explicit ReadoutParts(Readout &readout)
-        : AccessibleParts(readout)
-        , m_readout(readout)
-    {
-    }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
-    std::optional<QString> text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? std::optional(m_readout.text()) : std::nullopt;
-    }
-
-private:
-    Readout &m_readout;
-};
-
 // The screen: a pane, without the invisible strip that opens the drawer on hover.
 class ScreenParts final : public AccessibleParts {
 public:
@@ -431,7 +413,7 @@ QString deckaccess::armPlace(const QString &side, qint64 sideMs)
 
 void attachReadoutAccessibility(Readout &readout)
 {
-    new ReadoutParts(readout);
+    accessible::readAsLabel(readout, [&readout] { return readout.text(); });
 }
 
 void attachScreenAccessibility(TurntableScreen &screen)

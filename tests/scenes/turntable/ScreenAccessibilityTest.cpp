@@ -164,6 +164,10 @@ TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndV
     auto *row = screen.sleeveBack().findChild<RowButton *>(u"track-0-2"_s);
     ASSERT_TRUE(row);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name), u"3. Copper Rain, 9:40"_s);
+    auto *facts = screen.sleeveBack().findChild<QWidget *>(u"facts"_s);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(facts)->role(), QAccessible::StaticText);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(facts)->text(QAccessible::Name).startsWith(u"LP"_s));
     for (const QString &name : {u"pin"_s, u"hide"_s}) {
         auto *button = screen.sleeveBack().findChild<GlassIconButton *>(name);
         ASSERT_TRUE(button);
