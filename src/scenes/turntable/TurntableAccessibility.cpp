@@ -38,6 +38,12 @@ bool isSlider(Control control)
     return control == Control::pitchFader || control == Control::tonearm;
 }
 
+bool isSwitch(Control control)
+{
+    return control == Control::power || control == Control::startStop || control == Control::targetLight
+        || control == Control::cueLever;
+}
+
 QRectF stageFrame(Control control)
 {
     switch (control) {
@@ -113,6 +119,10 @@ public:
             return QAccessible::Slider;
         if (control == Control::speed33 || control == Control::speed45)
             return QAccessible::RadioButton;
+        // The switches read as Qt reads a checkable button: Qt 6.4 gives AT-SPI no checkable
+        // state for a push button, so only this role tells a reader that it holds on or off.
+        if (isSwitch(control))
+            return QAccessible::CheckBox;
         return QAccessible::Button;
     }
 

@@ -11,8 +11,8 @@ class TurntableScreen;
 
 // What assistive technology reads of the turntable screen: the screen as a pane (without the
 // strip that opens the drawer on hover), the stage as a group holding the deck's controls
-// (START·STOP, power and the target light as toggle buttons, 33 and 45 as radio buttons, the
-// pitch fader and the tonearm as sliders with values, the cue lever as a button), the readout
+// (START·STOP, power and the target light as check boxes, 33 and 45 as radio buttons, the
+// pitch fader and the tonearm as sliders with values, the cue lever as a check box), the readout
 // as a label and the drawer tab as a button. Each widget's constructor calls its own.
 void attachScreenAccessibility(TurntableScreen &screen);
 void attachReadoutAccessibility(Readout &readout);

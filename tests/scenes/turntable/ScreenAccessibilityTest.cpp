@@ -92,13 +92,13 @@ TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndV
         bool checkable;
         bool checked;
     } parts[] = {
-        {u"Power"_s, QAccessible::Button, true, true},
-        {u"Start/Stop"_s, QAccessible::Button, true, true},
+        {u"Power"_s, QAccessible::CheckBox, true, true},
+        {u"Start/Stop"_s, QAccessible::CheckBox, true, true},
         {u"33 RPM"_s, QAccessible::RadioButton, true, true},
         {u"45 RPM"_s, QAccessible::RadioButton, true, false},
-        {u"Target light"_s, QAccessible::Button, true, false},
+        {u"Target light"_s, QAccessible::CheckBox, true, false},
         {u"Pitch"_s, QAccessible::Slider, false, false},
-        {u"Cue lever"_s, QAccessible::Button, true, false},
+        {u"Cue lever"_s, QAccessible::CheckBox, true, false},
         {u"Tonearm"_s, QAccessible::Slider, false, false},
     };
     for (int i = 0; i < stage->childCount(); ++i) {
