@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/ControlsAccessibility.h"
 
+#include "controls/AccessibleParts.h"
+
 #include "controls/RowButton.h"
 #include "controls/SegmentButton.h"
 #include "controls/SegmentedControl.h"
@@ -133,16 +135,19 @@ public:
     }
 };
 
-QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
+// The program's one factory: a widget that tells of its parts, else a control by its class.
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    if (className == u"velloran::SegmentButton"_s)
-        return new SegmentAccessible(static_cast<SegmentButton *>(object));
-    if (className == u"velloran::SegmentedControl"_s)
-        return new SegmentedControlAccessible(static_cast<SegmentedControl *>(object));
-    if (className == u"velloran::RowButton"_s)
-        return new RowAccessible(static_cast<RowButton *>(object));
-    if (className == u"velloran::ControlButton"_s)
-        return new ButtonAccessible(static_cast<ControlButton *>(object));
+    if (QAccessibleInterface *view = accessible::viewInterface(object))
+        return view;
+    if (auto *segment = qobject_cast<SegmentButton *>(object))
+        return new SegmentAccessible(segment);
+    if (auto *control = qobject_cast<SegmentedControl *>(object))
+        return new SegmentedControlAccessible(control);
+    if (auto *row = qobject_cast<RowButton *>(object))
+        return new RowAccessible(row);
+    if (auto *button = qobject_cast<ControlButton *>(object))
+        return new ButtonAccessible(button);
     return nullptr;
 }
 
@@ -151,7 +156,7 @@ QAccessibleInterface *controlsFactory(const QString &className, QObject *object)
 void installControlsAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(controlsFactory);
+        QAccessible::installFactory(factory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -3,9 +3,12 @@
 
 namespace velloran {
 
-// Makes the find field's list of matches known to assistive technology: a list whose items
-// are the matches ("title, artist · year"), the chosen one selected and focused. Installs its
-// factory once, however often it is called.
-void installFindAccessibility();
+class FindMatchList;
+
+// Makes the find field's list of matches known to assistive technology: a list named
+// "Matches" whose items are the matches ("title, artist · year"), the chosen one selected and
+// focused (the field keeps the keyboard and chooses in the list). The list's constructor
+// calls it.
+void attachFindAccessibility(FindMatchList &list);
 
 } // namespace velloran

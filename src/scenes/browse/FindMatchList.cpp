@@ -6,6 +6,7 @@
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "scenes/browse/FindAccessibility.h"
+#include "controls/AccessibleParts.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -39,7 +40,7 @@ FindMatchList::FindMatchList(ArtworkStore *store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
 {
-    installFindAccessibility();
+    attachFindAccessibility(*this);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
@@ -83,14 +84,7 @@ void FindMatchList::choose(int row)
 
 void FindMatchList::announceChosen()
 {
-    if (m_chosen < 0)
-        return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(m_chosen);
-    QAccessible::updateAccessibility(&focus);
-    QAccessibleEvent selection(this, QAccessible::Selection);
-    selection.setChild(m_chosen);
-    QAccessible::updateAccessibility(&selection);
+    accessible::announceCurrent(*this);
 }
 
 QRect FindMatchList::rowRect(int row) const

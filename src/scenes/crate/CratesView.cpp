@@ -10,6 +10,7 @@
 #include "paint/Palette.h"
 #include "paint/FocusRing.h"
 #include "scenes/crate/CrateAccessibility.h"
+#include "controls/AccessibleParts.h"
 #include "scenes/crate/CrateDrawing.h"
 #include "scenes/crate/CratePlace.h"
 #include "scenes/crate/ScrollWheel.h"
@@ -79,7 +80,7 @@ CratesView::CratesView(Services services, QWidget *parent)
         if (const std::optional<ShelfKind> kind = shelfKindFromRawValue(value))
             setKind(*kind);
     });
-    installCrateAccessibility();
+    attachCrateAccessibility(*this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_pullButton, &QAbstractButton::clicked, this, [this] {
@@ -155,11 +156,7 @@ void CratesView::setCurrent(qsizetype index, bool animate)
 
 void CratesView::announceCurrent()
 {
-    if (!QAccessible::isActive() || m_current < 0 || m_current >= m_items.size())
-        return;
-    QAccessibleEvent event(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
-    event.setChild(int(m_current));
-    QAccessible::updateAccessibility(&event);
+    accessible::announceCurrent(*this);
 }
 
 void CratesView::go(qsizetype index)

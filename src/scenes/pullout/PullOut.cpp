@@ -125,7 +125,7 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     , m_play(new PillButton(playTitle, PillLook::plate(true), this))
     , m_putBack(new PillButton(putBackTitle, PillLook::plate(false), this))
 {
-    installPullOutAccessibility();
+    attachPullOutAccessibility(*this);
     setFocusPolicy(Qt::StrongFocus);
     m_play->setEnabled(false);
     m_play->setDefault(true);

@@ -36,7 +36,7 @@ class PillButton;
 // Until then it is a dialog and keeps the keyboard: once the record is known the focus is on
 // "Play", which Return presses; Tab moves between "Play" and "Put it back" and never leaves
 // it; Escape puts the record back; the scene under it takes no key. Assistive technology
-// reads it as a dialog named by the title (see installPullOutAccessibility).
+// reads it as a dialog named by the title (see attachPullOutAccessibility).
 class PullOut : public QWidget {
     Q_OBJECT
 

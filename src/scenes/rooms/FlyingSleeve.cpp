@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/rooms/FlyingSleeve.h"
 
+#include "controls/AccessibleParts.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -10,6 +12,34 @@ namespace velloran {
 namespace {
 
 constexpr double naturalSide = 330;
+
+} // namespace
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// To a reader the overlay is the sleeve in flight, where it flies, and nothing at rest: it
+// covers the whole window but hides nothing under it.
+class FlightParts final : public AccessibleParts {
+public:
+    explicit FlightParts(FlyingSleeve &sleeve)
+        : AccessibleParts(sleeve)
+        , m_sleeve(sleeve)
+    {
+    }
+    QAccessible::Role role() const override { return QAccessible::Animation; }
+    std::optional<QString> text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return m_sleeve.isFlying() ? u"A record on its way to the turntable"_s : QString();
+        return std::nullopt;
+    }
+    std::optional<QRect> area() const override { return m_sleeve.sleeveBounds().toAlignedRect(); }
+
+private:
+    FlyingSleeve &m_sleeve;
+};
 
 } // namespace
 
@@ -23,6 +53,7 @@ FlyingSleeve::FlyingSleeve(Navigation &navigation, Turntable &turntable, Clock &
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
+    new FlightParts(*this);
     connect(&m_navigation, &Navigation::flightChanged, this, &FlyingSleeve::followFlight);
     connect(&m_turntable, &Turntable::incomingChanged, this, &FlyingSleeve::apply);
     connect(&m_cover, &CoverArt::changed, this, [this] { update(m_painted.toAlignedRect()); });

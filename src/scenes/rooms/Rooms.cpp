@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/rooms/Rooms.h"
 
+#include "controls/AccessibleParts.h"
 #include "scenes/crate/CratesView.h"
 #include "scenes/rooms/FlyingSleeve.h"
 #include "scenes/rooms/RoomSwitch.h"
@@ -22,6 +23,9 @@ Rooms::Rooms(Services services, QWidget *parent)
                                       m_services.store))
     , m_find(new RoomsFind(*this, m_services.navigation, m_services.library, m_services.store))
 {
+    // The room fills the window under the switch and the sleeve's overlay over it: a point is
+    // read on what is drawn there.
+    accessible::readByStacking(*this, QAccessible::Client);
     m_switch->move(switchInsetX, switchInsetY);
     connect(&m_services.navigation, &Navigation::screenChanged, this, &Rooms::showRoom);
     showRoom(m_services.navigation.screen());

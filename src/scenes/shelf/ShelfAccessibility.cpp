@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/shelf/ShelfAccessibility.h"
 
+#include "controls/AccessibleParts.h"
 #include "scenes/shelf/ShelfView.h"
+
+#include <QAccessibleActionInterface>
 
 using namespace Qt::StringLiterals;
 
@@ -9,192 +12,104 @@ namespace velloran {
 
 namespace {
 
-QAccessibleInterface *shelfFactory(const QString &, QObject *object)
-{
-    if (auto *view = qobject_cast<ShelfView *>(object))
-        return new shelf::ShelfAccessible(view);
-    return nullptr;
-}
+class ShelfParts final : public AccessibleParts {
+public:
+    explicit ShelfParts(ShelfView &view)
+        : AccessibleParts(view)
+        , m_shelf(view)
+    {
+        connect(&view, &ShelfView::placesChanged, this, [this] { ++m_generation; });
+    }
+
+    QAccessible::Role role() const override { return QAccessible::List; }
+
+    std::optional<QString> text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: return u"Record shelf"_s;
+        case QAccessible::Description: return m_shelf.lists().caption;
+        default: return std::nullopt;
+        }
+    }
+
+    int partCount() const override { return int(m_shelf.places().count()); }
+
+    // A record by where it stands (the ledge or the shelves) and what it is.
+    QString partKey(int place) const override
+    {
+        return (m_shelf.places().isOnLedge(place) ? u"ledge:"_s : u"shelf:"_s) + m_shelf.entryAt(place).id();
+    }
+    int partIndex(const QString &key) const override { return indexByKey(key); }
+    quint64 partsGeneration() const override { return m_generation; }
+
+    QString partText(int place, QAccessible::Text t) const override
+    {
+        const ShelfEntry &entry = m_shelf.entryAt(place);
+        switch (t) {
+        case QAccessible::Name: return entry.title + u" \u2014 "_s + entry.artist;
+        // Where it stands: on the ledge, under its header, or in the collection.
+        case QAccessible::Description:
+            return m_shelf.places().isOnLedge(place) ? m_shelf.lists().ledgeTitle : u"The collection"_s;
+        default: return {};
+        }
+    }
+
+    QAccessible::Role partRole(int) const override { return QAccessible::ListItem; }
+    QRect partRect(int place) const override { return m_shelf.placeRect(place).toAlignedRect(); }
+
+    QAccessible::State partState(int place) const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.selectable = true;
+        const bool current = currentPart() == place;
+        state.selected = current;
+        state.focused = current && m_shelf.hasFocus();
+        state.offscreen = !m_shelf.rect().intersects(partRect(place));
+        return state;
+    }
+
+    int currentPart() const override { return int(m_shelf.currentPlace().value_or(-1)); }
+
+    int partAt(QPoint at) const override
+    {
+        if (const auto cover = m_shelf.coverAt(at))
+            return int(*cover);
+        if (const auto spine = m_shelf.spineAt(at))
+            return int(m_shelf.places().ofSpine(*spine));
+        return -1;
+    }
+
+    QStringList partActions(int) const override
+    {
+        return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+    }
+
+    void doPartAction(int place, const QString &action) override
+    {
+        if (action == QAccessibleActionInterface::pressAction()) {
+            m_shelf.pullPlace(place);
+        } else if (action == QAccessibleActionInterface::setFocusAction()) {
+            m_shelf.setCurrentPlace(place);
+            m_shelf.setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    QStringList partActionKeys(int, const QString &action) const override
+    {
+        return action == QAccessibleActionInterface::pressAction() ? QStringList{u"Return"_s} : QStringList{};
+    }
+
+private:
+    ShelfView &m_shelf;
+    quint64 m_generation = 0;
+};
 
 } // namespace
 
-void installShelfAccessibility()
+void attachShelfAccessibility(ShelfView &view)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(shelfFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    new ShelfParts(view);
 }
 
-namespace shelf {
-
-ShelfAccessible::ShelfAccessible(ShelfView *view)
-    : QAccessibleWidget(view, QAccessible::List)
-{
-    m_placesChanged = QObject::connect(view, &ShelfView::placesChanged, view, [this] { forgetRecords(); });
-}
-
-ShelfAccessible::~ShelfAccessible()
-{
-    QObject::disconnect(m_placesChanged);
-    forgetRecords();
-}
-
-ShelfView *ShelfAccessible::view() const
-{
-    return static_cast<ShelfView *>(widget());
-}
-
-int ShelfAccessible::records() const
-{
-    return int(view()->places().count());
-}
-
-void ShelfAccessible::forgetRecords()
-{
-    for (const QAccessible::Id id : std::as_const(m_records))
-        QAccessible::deleteAccessibleInterface(id);
-    m_records.clear();
-}
-
-QString ShelfAccessible::text(QAccessible::Text t) const
-{
-    switch (t) {
-    case QAccessible::Name: return u"Record shelf"_s;
-    case QAccessible::Description: return view()->lists().caption;
-    default: return QAccessibleWidget::text(t);
-    }
-}
-
-int ShelfAccessible::childCount() const
-{
-    return records() + QAccessibleWidget::childCount();
-}
-
-QAccessibleInterface *ShelfAccessible::child(int index) const
-{
-    if (index < 0)
-        return nullptr;
-    if (index >= records())
-        return QAccessibleWidget::child(index - records());
-    if (const auto it = m_records.constFind(index); it != m_records.constEnd())
-        return QAccessible::accessibleInterface(*it);
-    auto *record = new RecordAccessible(view(), index);
-    m_records.insert(index, QAccessible::registerAccessibleInterface(record));
-    return record;
-}
-
-int ShelfAccessible::indexOfChild(const QAccessibleInterface *child) const
-{
-    if (const auto *record = dynamic_cast<const RecordAccessible *>(child))
-        return record->view() == view() && record->isValid() ? record->place() : -1;
-    const int index = QAccessibleWidget::indexOfChild(child);
-    return index < 0 ? -1 : records() + index;
-}
-
-QAccessibleInterface *ShelfAccessible::childAt(int x, int y) const
-{
-    const QPointF at = view()->mapFromGlobal(QPoint(x, y));
-    if (const auto cover = view()->coverAt(at))
-        return child(int(*cover));
-    if (const auto spine = view()->spineAt(at))
-        return child(int(view()->places().ofSpine(*spine)));
-    return QAccessibleWidget::childAt(x, y);
-}
-
-QAccessibleInterface *ShelfAccessible::focusChild() const
-{
-    if (view()->hasFocus() && view()->currentPlace())
-        return child(int(*view()->currentPlace()));
-    return QAccessibleWidget::focusChild();
-}
-
-RecordAccessible::RecordAccessible(ShelfView *view, int place)
-    : m_view(view)
-    , m_place(place)
-{
-}
-
-bool RecordAccessible::isValid() const
-{
-    return m_view && m_place < m_view->places().count();
-}
-
-QWindow *RecordAccessible::window() const
-{
-    return m_view ? m_view->window()->windowHandle() : nullptr;
-}
-
-QAccessibleInterface *RecordAccessible::parent() const
-{
-    return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
-}
-
-QString RecordAccessible::text(QAccessible::Text t) const
-{
-    if (!isValid())
-        return {};
-    const ShelfEntry &entry = m_view->entryAt(m_place);
-    switch (t) {
-    case QAccessible::Name: return entry.title + u" \u2014 "_s + entry.artist;
-    // Where it stands: on the ledge, under its header, or in the collection.
-    case QAccessible::Description:
-        return m_view->places().isOnLedge(m_place) ? m_view->lists().ledgeTitle : u"The collection"_s;
-    default: return {};
-    }
-}
-
-QRect RecordAccessible::rect() const
-{
-    if (!isValid())
-        return {};
-    const QRect local = m_view->placeRect(m_place).toAlignedRect();
-    return QRect(m_view->mapToGlobal(local.topLeft()), local.size());
-}
-
-QAccessible::State RecordAccessible::state() const
-{
-    QAccessible::State state;
-    if (!isValid()) {
-        state.invalid = true;
-        return state;
-    }
-    state.focusable = true;
-    state.selectable = true;
-    const bool current = m_view->currentPlace() == m_place;
-    state.selected = current;
-    state.focused = current && m_view->hasFocus();
-    state.offscreen = !m_view->rect().intersects(m_view->placeRect(m_place).toAlignedRect());
-    return state;
-}
-
-void *RecordAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-}
-
-QStringList RecordAccessible::actionNames() const
-{
-    return {pressAction(), setFocusAction()};
-}
-
-void RecordAccessible::doAction(const QString &actionName)
-{
-    if (!isValid())
-        return;
-    if (actionName == pressAction()) {
-        m_view->pullPlace(m_place);
-    } else if (actionName == setFocusAction()) {
-        m_view->setCurrentPlace(m_place);
-        m_view->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-QStringList RecordAccessible::keyBindingsForAction(const QString &actionName) const
-{
-    return actionName == pressAction() ? QStringList{u"Return"_s} : QStringList{};
-}
-
-} // namespace shelf
 } // namespace velloran

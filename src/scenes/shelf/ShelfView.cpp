@@ -9,6 +9,7 @@
 #include "paint/TimingCurves.h"
 #include "model/LibraryAccess.h"
 #include "scenes/shelf/ShelfAccessibility.h"
+#include "controls/AccessibleParts.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -78,7 +79,7 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     , m_fade(m_frames, crossFadeSeconds, timing::easeInOut())
     , m_barOpening(m_frames, scrollBarSeconds, timing::easeInOut(), 0)
 {
-    installShelfAccessibility();
+    attachShelfAccessibility(*this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -764,9 +765,7 @@ void ShelfView::announceCurrent(bool always)
     if (!always && m_announced == record)
         return;
     m_announced = std::move(record);
-    QAccessibleEvent event(this, QAccessible::Focus);
-    event.setChild(int(m_current));
-    QAccessible::updateAccessibility(&event);
+    accessible::announceCurrent(*this);
 }
 
 void ShelfView::focusOutEvent(QFocusEvent *event)

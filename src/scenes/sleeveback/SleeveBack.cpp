@@ -20,6 +20,21 @@
 
 namespace velloran {
 
+namespace {
+
+// The first control of a face in the order Tab visits them.
+QWidget *firstStop(QWidget *content)
+{
+    for (QWidget *next = content->nextInFocusChain(); next != content && content->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && !next->isHidden())
+            return next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *parent, ArtworkStore *store,
                        bool startsOpen)
     : QWidget(parent)
@@ -168,19 +183,25 @@ void SleeveBack::rebuildNow()
         content = record;
     }
     const bool sameFace = m_scroll->widget() && m_scroll->widget()->objectName() == content->objectName();
-    delete m_scroll->takeWidget();
+    // With the keyboard on the old face, the new one is shown first and takes the keyboard
+    // before the old one goes: the focus goes straight from the old control to its successor,
+    // and nothing is told of a control about to be deleted.
+    QWidget *focusNext = nullptr;
+    if (hadFocus) {
+        content->setParent(m_scroll->viewport());
+        content->show();
+        QWidget *again = focusedName.isEmpty() ? nullptr : content->findChild<QWidget *>(focusedName);
+        focusNext = again && again->focusPolicy() & Qt::TabFocus ? again : firstStop(content);
+        if (focusNext)
+            focusNext->setFocus(Qt::TabFocusReason);
+    }
     m_scroll->setWidget(content);
     // The scroll area fills its content by default; here the glass behind must show.
     content->setAutoFillBackground(false);
     if (sameFace)
         m_scroll->verticalScrollBar()->setValue(scrolled);
-    if (hadFocus) {
-        QWidget *again = focusedName.isEmpty() ? nullptr : content->findChild<QWidget *>(focusedName);
-        if (again && again->focusPolicy() & Qt::TabFocus)
-            again->setFocus(Qt::TabFocusReason);
-        else
-            focusFirst();
-    }
+    else if (focusNext)
+        m_scroll->ensureWidgetVisible(focusNext);
 }
 
 void SleeveBack::focusFirst()
@@ -188,14 +209,9 @@ void SleeveBack::focusFirst()
     QWidget *content = m_scroll->widget();
     if (!content)
         return;
-    // The first control in the order Tab visits them.
-    for (QWidget *next = content->nextInFocusChain(); next != content && content->isAncestorOf(next);
-         next = next->nextInFocusChain()) {
-        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && !next->isHidden()) {
-            next->setFocus(Qt::TabFocusReason);
-            m_scroll->ensureWidgetVisible(next);
-            return;
-        }
+    if (QWidget *next = firstStop(content)) {
+        next->setFocus(Qt::TabFocusReason);
+        m_scroll->ensureWidgetVisible(next);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/sleeveback/SleeveBackParts.h"
 
+#include "controls/AccessibleParts.h"
 #include "paint/Fonts.h"
 #include "paint/FractionText.h"
 #include "scenes/sleeveback/PanelColours.h"
@@ -105,6 +106,7 @@ FractionLabel::FractionLabel(const QString &text, const QFont &font, const QColo
 {
     setFont(font);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    accessible::readAsLabel(*this, [this] { return m_text; });
 }
 
 QSize FractionLabel::sizeHint() const

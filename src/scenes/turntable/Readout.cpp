@@ -103,7 +103,7 @@ Readout::Readout(Turntable &turntable, Clock &clock, QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    installTurntableAccessibility();
+    attachReadoutAccessibility(*this);
     m_timer.setInterval(refreshMs);
     connect(&m_timer, &QTimer::timeout, this, &Readout::refresh);
     // The line names the side and track, the time, and the state of the deck and the arm.

@@ -56,6 +56,8 @@ public:
     // Takes the tonearm up and holds it at `angle` degrees.
     void holdArm(double angle);
     void lowerArm();
+    // An arm held by the keys goes back to where the deck has it.
+    void letArmGo();
     // Presses the focused control as a click does; false for the fader and the arm.
     bool press(Control control);
     // The outline the focus ring goes around for a stop, in stage points.
@@ -66,8 +68,6 @@ Q_SIGNALS:
     void ringChanged();
 
 private:
-    void letArmGo();
-
     Turntable &m_turntable;
     const DeckMotion &m_motion;
     Control m_focused;

@@ -51,8 +51,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Reached by Tab only: a click on the table leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
-    installTurntableAccessibility();
-    deckaccess::announceChanges(*this);
+    attachStageAccessibility(*this);
 
     // Any change of the deck or of what plays may start motion; the frame loop then runs
     // until everything is at rest again.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/turntable/TurntableAccessibility.h"
 
+#include "controls/AccessibleParts.h"
 #include "model/Record.h"
+#include "playback/PlaybackController.h"
 #include "playback/SoundOutputs.h"
 #include "playback/Turntable.h"
 #include "scenes/deck/DeckGeometry.h"
+#include "scenes/deck/DeckMotion.h"
 #include "scenes/deck/HardwareLabel.h"
 #include "scenes/deck/PitchFader.h"
 #include "scenes/turntable/Readout.h"
@@ -14,10 +17,7 @@
 #include "scenes/turntable/TabletopStage.h"
 #include "scenes/turntable/TurntableScreen.h"
 
-#include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
-#include <QWindow>
+#include <QAccessibleActionInterface>
 
 #include <cmath>
 
@@ -28,9 +28,20 @@ using Control = StageGestures::Control;
 
 namespace {
 
+// The tonearm's own actions.
+const QString lowerAction = u"Lower the needle here"_s;
+const QString liftAction = u"Lift"_s;
+const QString restAction = u"Back to rest"_s;
+
 bool isSlider(Control control)
 {
     return control == Control::pitchFader || control == Control::tonearm;
+}
+
+bool isSwitch(Control control)
+{
+    return control == Control::power || control == Control::startStop || control == Control::targetLight
+        || control == Control::cueLever;
 }
 
 QRectF stageFrame(Control control)
@@ -56,217 +67,272 @@ QRectF stageFrame(Control control)
     return {};
 }
 
-// One of the deck's controls, a part painted by the stage.
-class DeckPartAccessible final : public QAccessibleInterface,
-                                 public QAccessibleActionInterface,
-                                 public QAccessibleValueInterface {
+// The stage: a group of the deck's controls, painted parts in the order Tab visits them.
+class StageParts final : public AccessibleParts {
 public:
-    DeckPartAccessible(TabletopStage *stage, Turntable &turntable, Control control)
-        : m_stage(stage)
-        , m_turntable(&turntable)
-        , m_control(control)
+    explicit StageParts(TabletopStage &stage)
+        : AccessibleParts(stage)
+        , m_stage(stage)
+        , m_turntable(stage.turntable())
     {
     }
 
-    bool isValid() const override { return m_stage && m_turntable; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_stage ? m_stage->window()->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_stage.data()); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    static int indexOf(Control control) { return int(StageKeys::stops().indexOf(control)); }
 
-    QAccessible::Role role() const override
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+
+    std::optional<QString> text(QAccessible::Text t) const override
     {
-        if (isSlider(m_control))
-            return QAccessible::Slider;
-        if (m_control == Control::speed33 || m_control == Control::speed45)
-            return QAccessible::RadioButton;
-        return QAccessible::Button;
+        if (t == QAccessible::Name && m_stage.accessibleName().isEmpty())
+            return u"Turntable"_s;
+        return std::nullopt;
     }
 
-    QString text(QAccessible::Text t) const override
+    bool readsWidget(const QWidget *) const override { return false; }
+
+    int partCount() const override { return int(StageKeys::stops().size()); }
+
+    QString partText(int index, QAccessible::Text t) const override
     {
-        if (!isValid())
-            return {};
+        const Control control = controlAt(index);
         switch (t) {
         case QAccessible::Name:
-            if (m_control == Control::pitchFader && m_stage->outputs() && m_stage->outputs()->chosen())
-                return StageGestures::name(m_control) + u" · not on a Connect device"_s;
-            return StageGestures::name(m_control);
+            if (control == Control::pitchFader && m_stage.outputs() && m_stage.outputs()->chosen())
+                return StageGestures::name(control) + u" · not on a Connect device"_s;
+            return StageGestures::name(control);
         case QAccessible::Value:
-            return valueText();
+        // A slider's value in words, where Qt's AT-SPI bridge lets a reader have them: the
+        // numbers alone say nothing of a side or a lead-in.
         case QAccessible::Description:
-            return description();
+            return valueText(control);
+        case QAccessible::Help:
+            return keysHelp(control);
         default:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
-    QRect rect() const override
+    QAccessible::Role partRole(int index) const override
     {
-        if (!m_stage)
-            return {};
-        const StageFit &fit = m_stage->fit();
-        const QRectF area = m_control == Control::tonearm
-            ? fit.transform().map(armdrag::area(m_stage->motion().arm())).boundingRect()
-            : fit.toWindow(stageFrame(m_control));
-        const QRect window = area.toAlignedRect();
-        return QRect(m_stage->mapToGlobal(window.topLeft()), window.size());
+        const Control control = controlAt(index);
+        if (isSlider(control))
+            return QAccessible::Slider;
+        if (control == Control::speed33 || control == Control::speed45)
+            return QAccessible::RadioButton;
+        // The switches read as Qt reads a checkable button: Qt 6.4 gives AT-SPI no checkable
+        // state for a push button, so only this role tells a reader that it holds on or off.
+        if (isSwitch(control))
+            return QAccessible::CheckBox;
+        return QAccessible::Button;
     }
 
-    QAccessible::State state() const override
+    QRect partRect(int index) const override
     {
+        const Control control = controlAt(index);
+        const StageFit &fit = m_stage.fit();
+        const QRectF area = control == Control::tonearm
+            ? fit.transform().map(armdrag::area(m_stage.motion().arm())).boundingRect()
+            : fit.toWindow(stageFrame(control));
+        return area.toAlignedRect();
+    }
+
+    QAccessible::State partState(int index) const override
+    {
+        const Control control = controlAt(index);
         QAccessible::State s;
-        if (!isValid()) {
-            s.invalid = true;
-            return s;
-        }
-        s.invisible = !m_stage->isVisible();
+        s.invisible = !m_stage.isVisible();
         s.focusable = true;
-        s.focused = m_stage->hasFocus() && m_stage->keys().focused() == m_control;
-        switch (m_control) {
+        s.focused = m_stage.hasFocus() && m_stage.keys().focused() == control;
+        switch (control) {
         case Control::power:
             s.checkable = true;
-            s.checked = m_turntable->power();
+            s.checked = m_turntable.power();
             break;
         case Control::startStop:
             s.checkable = true;
-            s.checked = m_turntable->motor();
+            s.checked = m_turntable.motor();
             break;
         case Control::targetLight:
             s.checkable = true;
-            s.checked = m_turntable->targetLight();
+            s.checked = m_turntable.targetLight();
             break;
         case Control::speed33:
             s.checkable = true;
-            s.checked = !m_turntable->at45();
+            s.checked = !m_turntable.at45();
             break;
         case Control::speed45:
             s.checkable = true;
-            s.checked = m_turntable->at45();
+            s.checked = m_turntable.at45();
             break;
         case Control::tonearm:
-            s.pressed = m_turntable->dragAngle().has_value();
+            s.pressed = m_turntable.dragAngle().has_value();
             break;
         case Control::cueLever:
+            s.checkable = true;
+            s.checked = needleUp();
+            break;
         case Control::pitchFader:
             break;
         }
         return s;
     }
 
-    void *interface_cast(QAccessible::InterfaceType type) override
+    int currentPart() const override { return indexOf(m_stage.keys().focused()); }
+
+    int partAt(QPoint at) const override
     {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface *>(this);
-        if (type == QAccessible::ValueInterface && isSlider(m_control))
-            return static_cast<QAccessibleValueInterface *>(this);
-        return nullptr;
+        const std::optional<Control> control = m_stage.controlAt(m_stage.fit().toStage(QPointF(at)));
+        return control ? indexOf(*control) : -1;
     }
 
-    // Actions.
-    QStringList actionNames() const override
+    QStringList partActions(int index) const override
     {
-        if (!isValid())
-            return {};
-        if (isSlider(m_control))
-            return {increaseAction(), decreaseAction(), setFocusAction()};
-        return {pressAction(), setFocusAction()};
+        const Control control = controlAt(index);
+        if (!isSlider(control))
+            return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+        QStringList actions{QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction(),
+                            QAccessibleActionInterface::setFocusAction()};
+        if (control == Control::tonearm) {
+            if (m_stage.keys().heldArm() || needleUp())
+                actions.append(lowerAction);
+            if (needleDown())
+                actions.append(liftAction);
+            if (!atRest())
+                actions.append(restAction);
+        }
+        return actions;
     }
 
-    void doAction(const QString &action) override
+    void doPartAction(int index, const QString &action) override
     {
-        if (!isValid())
-            return;
-        StageKeys &keys = m_stage->keys();
-        if (action == setFocusAction()) {
-            keys.setFocused(m_control);
-            m_stage->setFocus(Qt::OtherFocusReason);
-        } else if (action == pressAction() && !isSlider(m_control)) {
-            keys.press(m_control);
-        } else if (action == increaseAction() || action == decreaseAction()) {
-            const int by = action == increaseAction() ? 1 : -1;
-            if (m_control == Control::pitchFader)
-                m_turntable->setPitch(PitchFaderDrag::stepped(m_turntable->pitch(), by));
-            else if (m_control == Control::tonearm)
+        const Control control = controlAt(index);
+        StageKeys &keys = m_stage.keys();
+        // An arm held over the record goes back as soon as another control is used, as it does
+        // when the keyboard leaves it.
+        if (control != Control::tonearm && action != QAccessibleActionInterface::setFocusAction())
+            keys.letArmGo();
+        if (action == lowerAction) {
+            if (keys.heldArm())
+                keys.lowerArm();
+            else if (needleUp())
+                m_turntable.cue();
+        } else if (action == liftAction) {
+            m_turntable.cue();
+        } else if (action == restAction) {
+            keys.letArmGo();
+            m_turntable.releaseArm(DeckMotion::restAngle);
+        } else if (action == QAccessibleActionInterface::setFocusAction()) {
+            keys.setFocused(control);
+            m_stage.setFocus(Qt::OtherFocusReason);
+        } else if (action == QAccessibleActionInterface::pressAction()) {
+            keys.press(control);
+        } else if (action == QAccessibleActionInterface::increaseAction()
+                   || action == QAccessibleActionInterface::decreaseAction()) {
+            const int by = action == QAccessibleActionInterface::increaseAction() ? 1 : -1;
+            if (control == Control::pitchFader)
+                m_turntable.setPitch(PitchFaderDrag::stepped(m_turntable.pitch(), by));
+            else
                 keys.moveArm(by);
         }
     }
 
-    QStringList keyBindingsForAction(const QString &action) const override
+    QStringList partActionKeys(int, const QString &action) const override
     {
-        if (action == pressAction())
+        if (action == QAccessibleActionInterface::pressAction())
             return {u"Return"_s, u"Space"_s};
+        if (action == lowerAction)
+            return {u"Return"_s};
         return {};
     }
 
-    // The value: the pitch in percent; for the tonearm, how far through the side its stylus
-    // lies, in percent (0 at the lead-in and at its rest).
-    QVariant currentValue() const override
+    // The pitch in percent; for the tonearm, how far through the side its stylus lies, in
+    // percent (0 at the lead-in and at its rest).
+    std::optional<Range> partRange(int index) const override
     {
-        if (!isValid())
-            return {};
-        if (m_control == Control::pitchFader)
-            return m_turntable->pitch();
+        switch (controlAt(index)) {
+        case Control::pitchFader: return Range{-PitchFaderDrag::range, PitchFaderDrag::range, 0.1};
+        case Control::tonearm: return Range{0, 100, 100.0 / armkeys::steps};
+        default: return std::nullopt;
+        }
+    }
+
+    double partValue(int index) const override
+    {
+        if (controlAt(index) == Control::pitchFader)
+            return m_turntable.pitch();
         return armFraction().value_or(0) * 100;
     }
 
-    void setCurrentValue(const QVariant &value) override
+    void setPartValue(int index, double value) override
     {
-        if (!isValid())
-            return;
-        if (m_control == Control::pitchFader)
-            m_turntable->setPitch(PitchFaderDrag::stepped(value.toDouble(), 0));
-        else if (m_control == Control::tonearm)
-            m_stage->keys().holdArm(armkeys::angleAt(std::clamp(value.toDouble() / 100, 0.0, 1.0)));
-    }
-
-    QVariant maximumValue() const override
-    {
-        return m_control == Control::pitchFader ? PitchFaderDrag::range : 100.0;
-    }
-    QVariant minimumValue() const override
-    {
-        return m_control == Control::pitchFader ? -PitchFaderDrag::range : 0.0;
-    }
-    QVariant minimumStepSize() const override
-    {
-        return m_control == Control::pitchFader ? 0.1 : 100.0 / armkeys::steps;
+        if (controlAt(index) == Control::pitchFader)
+            m_turntable.setPitch(PitchFaderDrag::stepped(value, 0));
+        else
+            m_stage.keys().holdArm(armkeys::angleAt(std::clamp(value / 100, 0.0, 1.0)));
     }
 
 private:
+    static Control controlAt(int index) { return StageKeys::stops()[index]; }
+
+    // The stylus rides the groove of the side on the deck; it is up while the side pauses under
+    // it, or while a hand or the keys hold the arm.
+    bool needleDown() const
+    {
+        const PlaybackController::Status status = m_turntable.controller().status();
+        return !m_turntable.dragAngle() && m_turntable.isOnCurrentSide() && !m_turntable.armParked()
+            && (status == PlaybackController::Status::playing || status == PlaybackController::Status::starting);
+    }
+    bool needleUp() const
+    {
+        return m_turntable.dragAngle()
+            || (m_turntable.isOnCurrentSide() && !m_turntable.armParked()
+                && m_turntable.controller().status() == PlaybackController::Status::paused);
+    }
+    bool atRest() const { return !m_turntable.dragAngle() && !armFraction(); }
+
+public:
+    // Whether the needle went up or down since it was last asked.
+    bool takeNeedleChange()
+    {
+        const bool up = needleUp();
+        const bool changed = up != m_needleWasUp;
+        m_needleWasUp = up;
+        return changed;
+    }
+
+private:
+
     // Where the tonearm is over the side: the angle the keys or the hand hold it at, else its own.
     std::optional<double> armFraction() const
     {
-        const double arm = m_turntable->dragAngle().value_or(m_stage->motion().arm());
+        const double arm = m_turntable.dragAngle().value_or(m_stage.motion().arm());
         return armkeys::fractionAt(arm);
     }
 
-    QString valueText() const
+    QString valueText(Control control) const
     {
-        if (m_control == Control::pitchFader) {
-            const double pitch = std::round(m_turntable->pitch() * 10) / 10;
+        if (control == Control::pitchFader) {
+            const double pitch = std::round(m_turntable.pitch() * 10) / 10;
             return (pitch > 0 ? u"+"_s : QString()) + QString::number(pitch, 'f', 1) + u" %"_s;
         }
-        if (m_control != Control::tonearm)
+        if (control == Control::cueLever)
+            return needleUp() ? u"Needle up"_s : u"Needle down"_s;
+        if (control != Control::tonearm)
             return {};
         const std::optional<double> fraction = armFraction();
         if (!fraction)
             return u"At rest"_s;
-        const std::optional<Record> &record = m_turntable->record();
-        const qint64 faceUp = m_turntable->faceUp();
+        const std::optional<Record> &record = m_turntable.record();
+        const qint64 faceUp = m_turntable.faceUp();
         if (!record || faceUp < 0 || faceUp >= record->sides.size())
             return u"%1 % into the side"_s.arg(qRound(*fraction * 100));
         const Side &side = record->sides[faceUp];
-        return u"Side %1, %2"_s.arg(side.letter(), durationText(qint64(*fraction * double(side.durationMs))));
+        return deckaccess::armPlace(side.letter(), qint64(*fraction * double(side.durationMs)));
     }
 
-    QString description() const
+    static QString keysHelp(Control control)
     {
-        switch (m_control) {
+        switch (control) {
         case Control::pitchFader:
             return u"Up and Down arrows change the speed by a tenth of a percent"_s;
         case Control::tonearm:
@@ -276,155 +342,47 @@ private:
         }
     }
 
-    QPointer<TabletopStage> m_stage;
-    QPointer<Turntable> m_turntable;
-    Control m_control;
-};
-
-// The stage: a group of the deck's controls, in the order Tab visits them.
-class StageAccessible final : public QAccessibleWidget {
-public:
-    explicit StageAccessible(TabletopStage *stage)
-        : QAccessibleWidget(stage, QAccessible::Grouping, u"Turntable"_s)
-    {
-    }
-
-    ~StageAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_parts))
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-    TabletopStage *stage() const { return static_cast<TabletopStage *>(widget()); }
-
-    int childCount() const override { return int(StageKeys::stops().size()); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        const Control control = StageKeys::stops()[index];
-        if (const auto it = m_parts.constFind(control); it != m_parts.cend())
-            return QAccessible::accessibleInterface(*it);
-        auto *part = new DeckPartAccessible(stage(), stage()->turntable(), control);
-        m_parts.insert(control, QAccessible::registerAccessibleInterface(part));
-        return part;
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
-    }
-
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        const QPointF point = stage()->fit().toStage(QPointF(stage()->mapFromGlobal(QPoint(x, y))));
-        const std::optional<Control> control = stage()->controlAt(point);
-        return control ? child(int(StageKeys::stops().indexOf(*control))) : nullptr;
-    }
-
-    QAccessibleInterface *focusChild() const override
-    {
-        if (!stage()->hasFocus())
-            return nullptr;
-        return child(int(StageKeys::stops().indexOf(stage()->keys().focused())));
-    }
-
-private:
-    mutable QHash<Control, QAccessible::Id> m_parts;
-};
-
-// The readout: a label that says what the deck is doing.
-class ReadoutAccessible final : public QAccessibleWidget {
-public:
-    explicit ReadoutAccessible(Readout *readout)
-        : QAccessibleWidget(readout, QAccessible::StaticText)
-    {
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<Readout *>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
+    TabletopStage &m_stage;
+    Turntable &m_turntable;
+    bool m_needleWasUp = false;
 };
 
 // The screen: a pane, without the invisible strip that opens the drawer on hover.
-class ScreenAccessible final : public QAccessibleWidget {
+class ScreenParts final : public AccessibleParts {
 public:
-    explicit ScreenAccessible(TurntableScreen *screen)
-        : QAccessibleWidget(screen, QAccessible::Pane, u"Turntable"_s)
+    using AccessibleParts::AccessibleParts;
+    QAccessible::Role role() const override { return QAccessible::Pane; }
+    std::optional<QString> text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Name && view().accessibleName().isEmpty())
+            return u"Turntable"_s;
+        return std::nullopt;
     }
-
-    TurntableScreen *screen() const { return static_cast<TurntableScreen *>(widget()); }
-
-    QList<QWidget *> shown() const
-    {
-        QList<QWidget *> children;
-        for (QObject *object : screen()->children()) {
-            auto *child = qobject_cast<QWidget *>(object);
-            if (child && !child->isWindow() && child->objectName() != u"hover-strip"_s)
-                children.append(child);
-        }
-        return children;
-    }
-    int childCount() const override { return int(shown().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> children = shown();
-        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index])
-                                                    : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(shown().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
-    }
+    bool readsWidget(const QWidget *child) const override { return child->objectName() != u"hover-strip"_s; }
 };
-
-QAccessibleInterface *turntableFactory(const QString &className, QObject *object)
-{
-    if (className == u"velloran::TabletopStage"_s)
-        return new StageAccessible(static_cast<TabletopStage *>(object));
-    if (className == u"velloran::Readout"_s)
-        return new ReadoutAccessible(static_cast<Readout *>(object));
-    if (className == u"velloran::TurntableScreen"_s)
-        return new ScreenAccessible(static_cast<TurntableScreen *>(object));
-    return nullptr;
-}
 
 } // namespace
 
-void deckaccess::announceChanges(TabletopStage &stage)
+void attachStageAccessibility(TabletopStage &stage)
 {
-    const auto indexOf = [](Control control) { return int(StageKeys::stops().indexOf(control)); };
-    QObject::connect(&stage.keys(), &StageKeys::focusedChanged, &stage, [&stage, indexOf](Control control) {
-        if (!stage.hasFocus())
-            return;
-        QAccessibleEvent focus(&stage, QAccessible::Focus);
-        focus.setChild(indexOf(control));
-        QAccessible::updateAccessibility(&focus);
+    auto *parts = new StageParts(stage);
+    const auto indexOf = &StageParts::indexOf;
+    QObject::connect(&stage.keys(), &StageKeys::focusedChanged, &stage, [&stage] {
+        if (stage.hasFocus())
+            accessible::announceCurrent(stage);
     });
     const auto checkedChanged = [&stage, indexOf](QList<Control> controls) {
         return [&stage, indexOf, controls] {
             QAccessible::State checked;
             checked.checked = true;
-            for (const Control control : controls) {
-                QAccessibleStateChangeEvent changed(&stage, checked);
-                changed.setChild(indexOf(control));
-                QAccessible::updateAccessibility(&changed);
-            }
+            for (const Control control : controls)
+                accessible::partStateChanged(stage, indexOf(control), checked);
         };
     };
     const auto valueChanged = [&stage, indexOf](Control control) {
         return [&stage, indexOf, control] {
-            QAccessibleInterface *part = QAccessible::queryAccessibleInterface(&stage)->child(indexOf(control));
-            QAccessibleValueChangeEvent changed(&stage, part->valueInterface()->currentValue());
-            changed.setChild(indexOf(control));
-            QAccessible::updateAccessibility(&changed);
+            accessible::partValueChanged(stage, indexOf(control));
+            accessible::partTextChanged(stage, indexOf(control), QAccessible::DescriptionChanged);
         };
     };
     Turntable &turntable = stage.turntable();
@@ -435,15 +393,42 @@ void deckaccess::announceChanges(TabletopStage &stage)
     QObject::connect(&turntable, &Turntable::targetLightChanged, &stage, checkedChanged({Control::targetLight}));
     QObject::connect(&turntable, &Turntable::pitchChanged, &stage, valueChanged(Control::pitchFader));
     QObject::connect(&turntable, &Turntable::dragAngleChanged, &stage, valueChanged(Control::tonearm));
+    // The cue lever follows the needle: up while the side pauses under it or the arm is held.
+    const auto needleMoved = [&stage, indexOf, parts] {
+        if (!parts->takeNeedleChange())
+            return;
+        QAccessible::State checked;
+        checked.checked = true;
+        accessible::partStateChanged(stage, indexOf(Control::cueLever), checked);
+        accessible::partTextChanged(stage, indexOf(Control::cueLever), QAccessible::DescriptionChanged);
+    };
+    QObject::connect(&turntable, &Turntable::dragAngleChanged, &stage, needleMoved);
+    QObject::connect(&turntable, &Turntable::armParkedChanged, &stage, needleMoved);
+    QObject::connect(&turntable.controller(), &PlaybackController::statusChanged, &stage, needleMoved);
 }
 
-void installTurntableAccessibility()
+QString deckaccess::armPlace(const QString &side, qint64 sideMs)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(turntableFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    if (sideMs < 1000)
+        return u"Lead-in"_s;
+    const qint64 minutes = sideMs / 60'000;
+    const qint64 seconds = sideMs / 1000 % 60;
+    QStringList words{u"Side "_s + side};
+    if (minutes > 0)
+        words.append(minutes == 1 ? u"1 minute"_s : u"%1 minutes"_s.arg(minutes));
+    if (seconds > 0 || minutes == 0)
+        words.append(seconds == 1 ? u"1 second"_s : u"%1 seconds"_s.arg(seconds));
+    return words.join(u", "_s);
+}
+
+void attachReadoutAccessibility(Readout &readout)
+{
+    accessible::readAsLabel(readout, [&readout] { return readout.text(); });
+}
+
+void attachScreenAccessibility(TurntableScreen &screen)
+{
+    new ScreenParts(screen);
 }
 
 } // namespace velloran

@@ -115,7 +115,7 @@ TurntableScreen::TurntableScreen(Turntable &turntable, LibraryAccess &library, C
     , m_tab(new DrawerTab(this, store))
     , m_drawer(new Drawer(clock, this))
 {
-    installTurntableAccessibility();
+    attachScreenAccessibility(*this);
     m_strip = new HoverStrip(*m_drawer, this);
     m_panel = new DrawerPanel(*m_drawer, this);
     m_panel->setAccessibleName(u"Drawer"_s);

@@ -269,3 +269,33 @@ TEST(Rooms, TheReadoutKeepsClearOfTheRoomSwitch)
         }
     }
 }
+
+// The sleeve's overlay covers the whole window: to a reader it is the sleeve while it flies,
+// where it flies, and nothing at rest, so a point read on the window finds what lies under it.
+TEST(Rooms, TheFlyingSleeveIsNothingToAReaderAtRest)
+{
+    RoomsFixture f(QSize(1600, 1000));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f.rooms.get());
+    QAccessibleInterface *overlay = QAccessible::queryAccessibleInterface(&f.rooms->flyingSleeve());
+    ASSERT_TRUE(window && overlay);
+    const QPoint onSwitch = f.rooms->roomSwitch().mapToGlobal(f.rooms->roomSwitch().rect().center());
+    const auto atRest = [&] {
+        EXPECT_TRUE(overlay->state().invisible);
+        EXPECT_TRUE(overlay->rect().isEmpty());
+        QAccessibleInterface *hit = window->childAt(onSwitch.x(), onSwitch.y());
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object(), &f.rooms->roomSwitch());
+    };
+    atRest();
+
+    const Record &record = f.library.records[2];
+    f.send(ShelfEntry::fromRecord(record), record, QRectF(10, 10, 200, 200));
+    ASSERT_TRUE(f.rooms->flyingSleeve().isFlying());
+    EXPECT_EQ(overlay->role(), QAccessible::Animation);
+    EXPECT_FALSE(overlay->state().invisible);
+    EXPECT_FALSE(overlay->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(overlay->rect().size(), f.rooms->flyingSleeve().sleeveBounds().toAlignedRect().size());
+    f.deck.advance(0.75);
+    ASSERT_FALSE(f.rooms->flyingSleeve().isFlying());
+    atRest();
+}

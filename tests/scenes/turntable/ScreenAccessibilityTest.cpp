@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AccessibleEvents.h"
 #include "ScreenFixture.h"
 
 #include "controls/GlassIconButton.h"
@@ -9,13 +10,17 @@
 #include "scenes/turntable/Readout.h"
 #include "scenes/turntable/StagePoses.h"
 #include "scenes/turntable/TabletopStage.h"
+#include "scenes/turntable/TurntableAccessibility.h"
 #include "scenes/turntable/TurntableScreen.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 
 using namespace velloran;
@@ -87,13 +92,13 @@ TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndV
         bool checkable;
         bool checked;
     } parts[] = {
-        {u"Power"_s, QAccessible::Button, true, true},
-        {u"Start/Stop"_s, QAccessible::Button, true, true},
+        {u"Power"_s, QAccessible::CheckBox, true, true},
+        {u"Start/Stop"_s, QAccessible::CheckBox, true, true},
         {u"33 RPM"_s, QAccessible::RadioButton, true, true},
         {u"45 RPM"_s, QAccessible::RadioButton, true, false},
-        {u"Target light"_s, QAccessible::Button, true, false},
+        {u"Target light"_s, QAccessible::CheckBox, true, false},
         {u"Pitch"_s, QAccessible::Slider, false, false},
-        {u"Cue lever"_s, QAccessible::Button, false, false},
+        {u"Cue lever"_s, QAccessible::CheckBox, true, false},
         {u"Tonearm"_s, QAccessible::Slider, false, false},
     };
     for (int i = 0; i < stage->childCount(); ++i) {
@@ -159,6 +164,10 @@ TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndV
     auto *row = screen.sleeveBack().findChild<RowButton *>(u"track-0-2"_s);
     ASSERT_TRUE(row);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name), u"3. Copper Rain, 9:40"_s);
+    auto *facts = screen.sleeveBack().findChild<QWidget *>(u"facts"_s);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(facts)->role(), QAccessible::StaticText);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(facts)->text(QAccessible::Name).startsWith(u"LP"_s));
     for (const QString &name : {u"pin"_s, u"hide"_s}) {
         auto *button = screen.sleeveBack().findChild<GlassIconButton *>(name);
         ASSERT_TRUE(button);
@@ -170,4 +179,135 @@ TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndV
     deck.advance(1);
     EXPECT_FALSE(deck.turntable.motor());
     EXPECT_FALSE(startStop->state().checked);
+}
+
+// The tonearm through its actions alone: lifted off the side it plays, lowered again, carried
+// over the grooves and lowered there, sent back to its rest; its place in words all along, and
+// the cue lever's state following the needle.
+TEST_F(ScreenAccessibilityTest, TheTonearmIsLiftedLoweredAndSentBackThroughItsActions)
+{
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    screen.resize(1000, 640);
+    screen.show();
+    const auto run = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            deck.advance(1.0 / 60);
+            screen.stage().advanceFrame();
+        }
+    };
+    deck.play(record, 250'000);
+    run(4);
+
+    QAccessibleInterface *stage = QAccessible::queryAccessibleInterface(&screen.stage());
+    QAccessibleInterface *arm = childNamed(stage, u"Tonearm"_s);
+    QAccessibleInterface *cue = childNamed(stage, u"Cue lever"_s);
+    ASSERT_TRUE(arm && cue);
+    QAccessibleActionInterface *actions = arm->actionInterface();
+    const QString lower = u"Lower the needle here"_s;
+    EXPECT_TRUE(actions->actionNames().contains(u"Lift"_s));
+    EXPECT_FALSE(actions->actionNames().contains(lower));
+    EXPECT_TRUE(arm->text(QAccessible::Description).startsWith(u"Side A, 4 minutes"_s))
+        << arm->text(QAccessible::Description).toStdString();
+    EXPECT_TRUE(cue->state().checkable);
+    EXPECT_FALSE(cue->state().checked);
+    EXPECT_EQ(cue->text(QAccessible::Description), u"Needle down"_s);
+
+    // Lifted: the side pauses under the raised needle, and the lever says so.
+    AccessibleEvents events;
+    actions->doAction(u"Lift"_s);
+    EXPECT_EQ(deck.controller.status(), PlaybackController::Status::paused);
+    EXPECT_TRUE(cue->state().checked);
+    EXPECT_EQ(cue->text(QAccessible::Description), u"Needle up"_s);
+    const int cueIndex = stage->indexOfChild(cue);
+    EXPECT_TRUE(std::ranges::any_of(events.of(QAccessible::StateChanged),
+                                    [&](const AccessibleEvents::Event &e) { return e.child == cueIndex; }));
+    ASSERT_TRUE(actions->actionNames().contains(lower));
+    actions->doAction(lower);
+    EXPECT_NE(deck.controller.status(), PlaybackController::Status::paused);
+    EXPECT_FALSE(cue->state().checked);
+
+    // Carried to the lead-in, then halfway, and lowered there.
+    arm->valueInterface()->setCurrentValue(0.0);
+    EXPECT_EQ(arm->text(QAccessible::Description), u"Lead-in"_s);
+    arm->valueInterface()->setCurrentValue(50.0);
+    EXPECT_TRUE(arm->text(QAccessible::Description).startsWith(u"Side A, "_s));
+    EXPECT_NEAR(arm->valueInterface()->currentValue().toDouble(), 50, 100.0 / 60);
+    actions->doAction(lower);
+    EXPECT_FALSE(deck.turntable.dragAngle());
+    EXPECT_FALSE(deck.turntable.armParked());
+    EXPECT_EQ(deck.controller.status(), PlaybackController::Status::starting);
+    deck.confirm(0);
+    run(3);
+
+    // A held arm goes back when another control is used.
+    arm->valueInterface()->setCurrentValue(20.0);
+    ASSERT_TRUE(deck.turntable.dragAngle());
+    childNamed(stage, u"Start/Stop"_s)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(deck.turntable.dragAngle());
+
+    // Back to its rest: parked, and read as such, not as the lead-in.
+    ASSERT_TRUE(actions->actionNames().contains(u"Back to rest"_s));
+    actions->doAction(u"Back to rest"_s);
+    run(4);
+    EXPECT_TRUE(deck.turntable.armParked());
+    EXPECT_EQ(arm->text(QAccessible::Description), u"At rest"_s);
+    EXPECT_FALSE(actions->actionNames().contains(u"Back to rest"_s));
+    EXPECT_FALSE(cue->state().checked);
+}
+
+TEST(DeckAccess, TheArmsPlaceInWords)
+{
+    const struct {
+        qint64 ms;
+        QString words;
+    } cases[] = {
+        {0, u"Lead-in"_s},
+        {999, u"Lead-in"_s},
+        {1000, u"Side B, 1 second"_s},
+        {40'000, u"Side B, 40 seconds"_s},
+        {61'000, u"Side B, 1 minute, 1 second"_s},
+        {120'000, u"Side B, 2 minutes"_s},
+        {250'400, u"Side B, 4 minutes, 10 seconds"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(deckaccess::armPlace(u"B"_s, c.ms), c.words) << c.ms;
+}
+
+// The drawer made anew under the keyboard: the focus goes straight from the row to its
+// successor, so a reader is told of the new row only, never of the row on its way out nor of
+// anything the focus might pass on the way.
+TEST_F(ScreenAccessibilityTest, TheDrawerRebuiltUnderTheKeyboardMovesTheFocusStraightToTheNewRow)
+{
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    screen.resize(1000, 640);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    deck.play(record, 0);
+    screen.drawer().clickTab();
+    for (int i = 0; i < 120; ++i) {
+        deck.advance(1.0 / 60);
+        screen.stage().advanceFrame();
+        QCoreApplication::processEvents();
+    }
+    screen.sleeveBack().rebuildNow();
+    QPointer<RowButton> row = screen.sleeveBack().findChild<RowButton *>(u"track-0-2"_s);
+    ASSERT_TRUE(row);
+    row->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+
+    QList<std::pair<QPointer<QWidget>, QPointer<QWidget>>> moves;
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QApplication::focusChanged, &screen,
+        [&](QWidget *from, QWidget *to) { moves.append(std::pair(QPointer(from), QPointer(to))); });
+    screen.sleeveBack().rebuildNow();
+    QCoreApplication::processEvents();
+    QObject::disconnect(watch);
+    EXPECT_TRUE(row.isNull()) << "the old row is gone";
+    auto *again = screen.sleeveBack().findChild<RowButton *>(u"track-0-2"_s);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->hasFocus());
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].second, again);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(again)->text(QAccessible::Name), u"3. Copper Rain, 9:40"_s);
 }
