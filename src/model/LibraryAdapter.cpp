@@ -2,8 +2,8 @@
 #include "model/LibraryAdapter.h"
 
 #include "core/FailureForLog.h"
-#include "model/Library.h"
 #include "core/UserFacingError.h"
+#include "model/Library.h"
 #include "model/ModelLog.h"
 #include "spotify/AuthError.h"
 #include "spotify/SpotifyAuth.h"
