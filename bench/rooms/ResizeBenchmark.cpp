@@ -29,6 +29,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace velloran;
 using namespace velloran::test;
@@ -57,26 +58,45 @@ struct ResizedRooms {
         if (screen == Navigation::Screen::turntable)
             f.deck.play(f.library.records[0]);
         f.navigation.setScreen(screen);
+        paint();
         settle();
+        // Every drawing made before the first step, the table's wood too, so that none is
+        // still being made during the steps.
+        if (auto *turntable = qobject_cast<TurntableScreen *>(f.rooms->room()))
+            while (turntable->stage().isPreparingDrawings())
+                run();
+        paint();
     }
 
-    // Moves the program's clock on by the real time since the last call and runs what is due.
+    // Waits for what is due (a frame of the window's clock, a drawing made), then moves the
+    // program's clock on by the real time since the last call.
     void run()
     {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         f.deck.clock.advanceSeconds(double(real.nsecsElapsed()) / 1e9);
         real.restart();
-        QCoreApplication::processEvents();
     }
 
-    // Runs until the room shows sharp at the rooms' size, nothing left to make.
-    void settle()
+    // Runs until the room shows sharp at the rooms' size, nothing left to make. `phases`, if
+    // given, gets the milliseconds until the room was fitted and until its drawings were in.
+    void settle(std::pair<double, double> *phases = nullptr)
     {
-        paint();
+        QElapsedTimer since;
+        since.start();
         real.start();
+        LiveResize &cover = f.rooms->liveResize();
+        bool fitted = !cover.isCovering();
         while (!sharp()) {
             run();
-            f.rooms->liveResize().advanceFrame();
+            cover.advanceFrame();
+            if (!fitted && (cover.fitted() || !cover.isCovering())) {
+                fitted = true;
+                if (phases)
+                    phases->first += double(since.nsecsElapsed()) / 1e6;
+            }
         }
+        if (phases)
+            phases->second += double(since.nsecsElapsed()) / 1e6;
         paint();
     }
 
@@ -150,6 +170,7 @@ void resizeSharp(benchmark::State &state, Navigation::Screen screen)
 {
     ResizedRooms rooms(screen);
     int i = 0;
+    std::pair<double, double> phases;
     for (auto _ : state) {
         state.PauseTiming();
         for (int k = 0; k < 4; ++k)
@@ -157,8 +178,11 @@ void resizeSharp(benchmark::State &state, Navigation::Screen screen)
         state.ResumeTiming();
         // The last step, and on until the sharp frame is painted.
         rooms.step(i++);
-        rooms.settle();
+        rooms.settle(&phases);
     }
+    const double n = double(state.iterations());
+    state.counters["fitted_ms"] = phases.first / n;
+    state.counters["drawings_in_ms"] = phases.second / n;
 }
 
 } // namespace

@@ -73,6 +73,7 @@ void LiveResize::uncover()
     m_frame = QImage();
     m_frames.stop();
     hide();
+    Q_EMIT uncovered();
 }
 
 void LiveResize::paintEvent(QPaintEvent *event)

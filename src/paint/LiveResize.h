@@ -56,6 +56,10 @@ public:
     // once its drawings are in. The loop calls it; tests call it after moving their clock.
     void advanceFrame();
 
+Q_SIGNALS:
+    // The cover went: the scene shows at its new size.
+    void uncovered();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

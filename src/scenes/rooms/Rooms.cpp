@@ -25,6 +25,10 @@ Rooms::Rooms(Services services, QWidget *parent)
     , m_resize(new LiveResize(m_services.clock, *this))
 {
     m_switch->move(switchInsetX, switchInsetY);
+    // The turntable's screen kept out of sight follows the size once the room shown has its
+    // drawings, so that its own (the table's wood takes long) do not hold the room's back on
+    // the drawing thread.
+    connect(m_resize, &LiveResize::uncovered, this, &Rooms::fitRooms);
     connect(&m_services.navigation, &Navigation::screenChanged, this, &Rooms::showRoom);
     showRoom(m_services.navigation.screen());
 }
@@ -120,7 +124,7 @@ void Rooms::resizeEvent(QResizeEvent *event)
     m_flyingSleeve->setGeometry(rect());
     // While the window is dragged, the room's last frame is stretched over it; the room is
     // fitted once the size is still.
-    if (m_room && m_resize->step({m_room, [this] { fitRooms(); }, [this] { return roomDrawingsIn(); }})) {
+    if (m_room && m_resize->step({m_room, [this] { fitRoom(); }, [this] { return roomDrawingsIn(); }})) {
         // Just over the room, under the switch, the sleeve and the find field.
         m_resize->lower();
         m_room->lower();
@@ -131,10 +135,15 @@ void Rooms::resizeEvent(QResizeEvent *event)
 
 void Rooms::fitRooms()
 {
-    if (m_room)
-        m_room->setGeometry(rect());
+    fitRoom();
     if (m_turntableScreen)
         m_turntableScreen->setGeometry(rect());
+}
+
+void Rooms::fitRoom()
+{
+    if (m_room)
+        m_room->setGeometry(rect());
 }
 
 bool Rooms::roomDrawingsIn() const

@@ -74,6 +74,8 @@ private:
     void prepareTurntable();
     // The room shown and the turntable's kept screen laid out at the rooms' size.
     void fitRooms();
+    // The room shown alone.
+    void fitRoom();
     // Whether the room shown holds the drawings made for its size.
     bool roomDrawingsIn() const;
 
