@@ -41,19 +41,23 @@ void CrateFramePainter::paint(QPainter &painter, const CrateFrame &frame, qreal 
 void CrateFramePainter::drawRoom(QPainter &painter, const CrateGeometry &geometry, qreal dpr, const QRectF &exposed,
                                  const QRegion &hidden)
 {
-    if (m_room.isNull() || m_roomSize != geometry.view || m_roomRatio != dpr) {
-        m_room = crate::paintRoom(geometry, dpr);
-        m_roomSize = geometry.view;
-        m_roomRatio = dpr;
+    const QImage &room = m_room.room(geometry, dpr);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!m_room.holds(geometry, dpr)) {
+        // The last room stands in, stretched, while the one for this size is made.
+        const double sx = room.width() / std::max(1.0, geometry.view.width());
+        const double sy = room.height() / std::max(1.0, geometry.view.height());
+        painter.drawImage(exposed, room, QRectF(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy));
+        painter.restore();
+        return;
     }
-    const QRect pixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect() & m_room.rect();
+    const QRect pixels = QRectF(exposed.topLeft() * dpr, exposed.size() * dpr).toAlignedRect() & room.rect();
     // Not under what is drawn opaque over it (the cards tipped forward cover much of the
     // stack). Whole device pixels: plain copies.
     const QRegion shows = QRegion(pixels) - QTransform::fromScale(dpr, dpr).map(hidden);
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect &part : shows)
-        painter.drawImage(QRectF(QPointF(part.topLeft()) / dpr, QSizeF(part.size()) / dpr), m_room, part);
+        painter.drawImage(QRectF(QPointF(part.topLeft()) / dpr, QSizeF(part.size()) / dpr), room, part);
     painter.restore();
 }
 

@@ -6,6 +6,7 @@
 #include "scenes/crate/CardPlacement.h"
 #include "scenes/crate/CrateGeometry.h"
 #include "scenes/crate/CrateItems.h"
+#include "scenes/crate/CrateRoomDrawing.h"
 #include "scenes/crate/RowProjection.h"
 
 #include <QHash>
@@ -50,6 +51,10 @@ public:
     // The whole frame in view points; only `exposed` is worked on.
     void paint(QPainter &painter, const CrateFrame &frame, qreal devicePixelRatio, const QRectF &exposed);
 
+    // The room behind, made on the drawing thread for a resized view.
+    CrateRoomDrawing &room() { return m_room; }
+    const CrateRoomDrawing &room() const { return m_room; }
+
 private:
     struct CardImage {
         QImage image;
@@ -77,9 +82,7 @@ private:
     QRegion frontBoardCover(const CrateFrame &frame, qreal dpr);
 
     ArtworkOf m_artwork;
-    QImage m_room;
-    QSizeF m_roomSize;
-    qreal m_roomRatio = 0;
+    CrateRoomDrawing m_room;
     QImage m_front;
     QString m_frontKey;
     QRegion m_frontCover;

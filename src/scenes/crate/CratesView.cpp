@@ -76,6 +76,11 @@ CratesView::CratesView(Services services, QWidget *parent)
 {
     m_kindControl->setAccessibleName(u"Records shown"_s);
     m_kindControl->setSelection(rawValue(m_kind));
+    connect(&m_painter.room(), &crate::CrateRoomDrawing::made, this, [this] {
+        update();
+        // The view may have moved on meanwhile.
+        followSize();
+    });
     connect(m_kindControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {
         if (const std::optional<ShelfKind> kind = shelfKindFromRawValue(value))
             setKind(*kind);
@@ -395,6 +400,7 @@ void CratesView::paintCrate(QPainter &painter, qreal dpr, QRectF exposed)
 {
     if (exposed.isEmpty())
         exposed = rect();
+    m_drawnRatio = dpr;
     QList<crate::CardAt> cards;
     for (const qsizetype i : drawnCards())
         cards.append({i, displayedPose(i), m_items[i].isDivider()});
@@ -475,6 +481,14 @@ void CratesView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_geometry = crate::CrateGeometry::fit(size());
     layoutOverlays();
+    followSize();
+}
+
+void CratesView::followSize()
+{
+    // Before the first frame there is nothing to stand in: that frame draws the room.
+    if (m_drawnRatio)
+        m_painter.room().follow(m_geometry, *m_drawnRatio);
 }
 
 void CratesView::showEvent(QShowEvent *event)

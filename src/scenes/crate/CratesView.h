@@ -99,6 +99,8 @@ public:
     // when empty). Moving cards are laid straight into a raster image's pixels: they keep to
     // `exposed` and to the region a paint event repaints, not to a clip of the painter's own.
     void paintCrate(QPainter &painter, qreal devicePixelRatio, QRectF exposed = {});
+    // The room behind is being made for a resized view (the last one stands in meanwhile).
+    bool isMakingRoom() const { return m_painter.room().isMaking(); }
 
 Q_SIGNALS:
     void currentChanged(qsizetype current);
@@ -123,6 +125,8 @@ private:
     std::optional<qsizetype> indexOf(const std::optional<LibraryItem> &item) const;
     void syncLoaders();
     void layoutOverlays();
+    // Has the room for the view's size made on the drawing thread.
+    void followSize();
     void updateCaption();
     // Tells assistive technology which card is current: the focus when the crate has it.
     void announceCurrent();
@@ -163,6 +167,8 @@ private:
     PillButton *m_pullButton;
     SegmentedControl *m_kindControl;
     crate::CrateFramePainter m_painter;
+    // The pixel ratio the last frame was drawn at, if one was.
+    std::optional<qreal> m_drawnRatio;
     QPointer<PullOut> m_pullOut;
     std::unique_ptr<crate::ScrollWheel> m_wheel;
 

@@ -2,6 +2,7 @@
 #include "scenes/rooms/Rooms.h"
 
 #include "controls/AccessibleParts.h"
+#include "paint/LiveResize.h"
 #include "scenes/crate/CratesView.h"
 #include "scenes/rooms/FlyingSleeve.h"
 #include "scenes/rooms/RoomSwitch.h"
@@ -22,11 +23,16 @@ Rooms::Rooms(Services services, QWidget *parent)
     , m_flyingSleeve(new FlyingSleeve(m_services.navigation, m_services.turntable, m_services.clock, this,
                                       m_services.store))
     , m_find(new RoomsFind(*this, m_services.navigation, m_services.library, m_services.store))
+    , m_resize(new LiveResize(m_services.clock, *this))
 {
     // The room fills the window under the switch and the sleeve's overlay over it: a point is
     // read on what is drawn there.
     accessible::readByStacking(*this, QAccessible::Client);
     m_switch->move(switchInsetX, switchInsetY);
+    // The turntable's screen kept out of sight follows the size once the room shown has its
+    // drawings, so that its own (the table's wood takes long) do not hold the room's back on
+    // the drawing thread.
+    connect(m_resize, &LiveResize::uncovered, this, &Rooms::fitRooms);
     connect(&m_services.navigation, &Navigation::screenChanged, this, &Rooms::showRoom);
     showRoom(m_services.navigation.screen());
 }
@@ -98,12 +104,14 @@ void Rooms::showRoom(Navigation::Screen screen)
             m_room->deleteLater();
     }
     m_shown = screen;
+    // The room coming in is laid out at the window's size at once.
+    m_resize->cancel();
     if (m_room && m_turntableAfterPaint)
         m_room->removeEventFilter(this);
     m_room = make(screen);
     if (m_turntableAfterPaint)
         m_room->installEventFilter(this);
-    m_room->setGeometry(rect());
+    fitRooms();
     m_room->lower();
     m_room->show();
     // The focus given to the rooms goes to the room shown.
@@ -117,11 +125,40 @@ void Rooms::showRoom(Navigation::Screen screen)
 void Rooms::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_room)
-        m_room->setGeometry(rect());
+    m_flyingSleeve->setGeometry(rect());
+    // While the window is dragged, the room's last frame is stretched over it; the room is
+    // fitted once the size is still.
+    if (m_room && m_resize->step({m_room, [this] { fitRoom(); }, [this] { return roomDrawingsIn(); }})) {
+        // Just over the room, under the switch, the sleeve and the find field.
+        m_resize->lower();
+        m_room->lower();
+        return;
+    }
+    fitRooms();
+}
+
+void Rooms::fitRooms()
+{
+    fitRoom();
     if (m_turntableScreen)
         m_turntableScreen->setGeometry(rect());
-    m_flyingSleeve->setGeometry(rect());
+}
+
+void Rooms::fitRoom()
+{
+    if (m_room)
+        m_room->setGeometry(rect());
+}
+
+bool Rooms::roomDrawingsIn() const
+{
+    if (auto *shelf = qobject_cast<ShelfView *>(m_room))
+        return !shelf->isMakingWall();
+    if (auto *crate = qobject_cast<CratesView *>(m_room))
+        return !crate->isMakingRoom();
+    if (m_room && m_room == m_turntableScreen)
+        return !m_turntableScreen->stage().isPreparingDeckDrawings();
+    return true;
 }
 
 void Rooms::showEvent(QShowEvent *event)

@@ -14,6 +14,7 @@ namespace velloran {
 
 class ArtworkStore;
 class FlyingSleeve;
+class LiveResize;
 class LibraryAccess;
 class PlayHistory;
 class SoundOutputs;
@@ -54,6 +55,8 @@ public:
     Navigation::Screen shownScreen() const { return m_shown; }
     RoomSwitch &roomSwitch() const { return *m_switch; }
     FlyingSleeve &flyingSleeve() const { return *m_flyingSleeve; }
+    // What shows over the room while the window is being resized.
+    LiveResize &liveResize() const { return *m_resize; }
     // The find field over the shelf and the crate.
     RoomsFind &find() const { return *m_find; }
     void openFind() { openFind({}); }
@@ -69,6 +72,12 @@ private:
     QWidget *make(Navigation::Screen screen);
     TurntableScreen &turntableScreen();
     void prepareTurntable();
+    // The room shown and the turntable's kept screen laid out at the rooms' size.
+    void fitRooms();
+    // The room shown alone.
+    void fitRoom();
+    // Whether the room shown holds the drawings made for its size.
+    bool roomDrawingsIn() const;
 
     Services m_services;
     QPointer<QWidget> m_room;
@@ -82,6 +91,7 @@ private:
     RoomSwitch *m_switch;
     FlyingSleeve *m_flyingSleeve;
     RoomsFind *m_find;
+    LiveResize *m_resize;
 };
 
 } // namespace velloran

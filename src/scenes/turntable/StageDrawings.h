@@ -66,6 +66,8 @@ public:
     // Nothing if some are being made.
     void prepare(QSize windowSize, qreal devicePixelRatio, const QList<DeckFrameState> &frames);
     bool isPreparing() const { return m_deckMaking.isValid() || m_tableMaking.isValid(); }
+    // The deck's part is being made (the wood may follow; the one held is stretched meanwhile).
+    bool isPreparingDeck() const { return m_deckMaking.isValid(); }
     // Waits for the drawings being made and takes them over.
     void waitForPrepared();
 

@@ -66,6 +66,8 @@ public:
     void prepareDrawings(QSize windowSize, qreal devicePixelRatio);
     // Drawings are being made on the drawing thread.
     bool isPreparingDrawings() const { return m_drawings.isPreparing(); }
+    // The deck's drawings are being made (the table's wood may come after them).
+    bool isPreparingDeckDrawings() const { return m_drawings.isPreparingDeck(); }
     // Makes every drawing the stage lacks for its window at `devicePixelRatio` and waits for
     // them: for a picture that must be complete.
     void waitForDrawings(qreal devicePixelRatio);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RoomsFixture.h"
 
+#include "paint/LiveResize.h"
 #include "scenes/crate/CratesView.h"
 #include "scenes/rooms/FlyingSleeve.h"
 #include "scenes/rooms/RoomSwitch.h"
@@ -255,6 +256,7 @@ TEST(Rooms, TheReadoutKeepsClearOfTheRoomSwitch)
     for (const int width : {1600, 820}) {
         SCOPED_TRACE(width);
         f.rooms->resize(width, 600);
+        f.settleResize();
         ASSERT_TRUE(pill.isVisible());
         const QRect placed = pill.geometry();
         EXPECT_FALSE(placed.intersects(roomSwitch.adjusted(-12, 0, 12, 0)));
@@ -298,4 +300,42 @@ TEST(Rooms, TheFlyingSleeveIsNothingToAReaderAtRest)
     f.deck.advance(0.75);
     ASSERT_FALSE(f.rooms->flyingSleeve().isFlying());
     atRest();
+}
+
+// While the window is dragged the room keeps its size and the rooms show its last frame
+// stretched; the room is fitted once the size has been still for a moment, and shown again
+// once its drawings for that size are in. A room chosen meanwhile comes at the window's size.
+TEST(Rooms, AResizedWindowStretchesTheRoomUntilTheSizeIsStill)
+{
+    RoomsFixture f(QSize(1200, 800));
+    Rooms &rooms = *f.rooms;
+    LiveResize &cover = rooms.liveResize();
+    QWidget *shelf = rooms.room();
+    const auto stackedAt = [&](QWidget *w) { return rooms.children().indexOf(w); };
+
+    rooms.resize(1300, 850);
+    rooms.resize(1320, 860);
+    ASSERT_TRUE(cover.isCovering());
+    EXPECT_EQ(shelf->size(), QSize(1200, 800));
+    EXPECT_EQ(cover.geometry(), rooms.rect());
+    EXPECT_EQ(cover.frame().size(), QSize(1200, 800) * shelf->devicePixelRatioF());
+    // Over the room, under the switch and the sleeve, which stay live.
+    EXPECT_GT(stackedAt(&cover), stackedAt(shelf));
+    EXPECT_LT(stackedAt(&cover), stackedAt(&rooms.roomSwitch()));
+    EXPECT_LT(stackedAt(&cover), stackedAt(&rooms.flyingSleeve()));
+    EXPECT_EQ(rooms.flyingSleeve().geometry(), rooms.rect());
+
+    f.settleResize();
+    EXPECT_EQ(shelf->size(), QSize(1320, 860));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        cover.advanceFrame();
+        return !cover.isCovering();
+    }));
+    EXPECT_FALSE(qobject_cast<ShelfView *>(shelf)->isMakingWall());
+
+    rooms.resize(1000, 700);
+    ASSERT_TRUE(cover.isCovering());
+    f.navigation.setScreen(Screen::turntable);
+    EXPECT_FALSE(cover.isCovering());
+    EXPECT_EQ(rooms.room()->geometry(), rooms.rect());
 }
