@@ -281,7 +281,7 @@ LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     m_errorLabel->setStyleSheet(shell::errorStyle());
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignHCenter);
-    m_errorLabel->setContentsMargins(0, 14, 0, 0);
+    m_errorLabel->setContentsMargins(0, 12, 0, 0);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
 
