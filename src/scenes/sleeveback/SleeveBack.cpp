@@ -5,6 +5,9 @@
 #include "model/LibraryAccess.h"
 #include "playback/DeckChanges.h"
 #include "playback/Turntable.h"
+#include "controls/PillButton.h"
+#include "controls/RowButton.h"
+#include "scenes/sleeveback/ChooserFilter.h"
 #include "scenes/sleeveback/PanelColours.h"
 #include "scenes/sleeveback/RecordChooser.h"
 #include "scenes/sleeveback/RecordFace.h"
@@ -19,6 +22,8 @@
 #include <QVBoxLayout>
 
 namespace velloran {
+
+using namespace Qt::StringLiterals;
 
 SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *parent, ArtworkStore *store,
                        bool startsOpen)
@@ -179,8 +184,33 @@ void SleeveBack::rebuildNow()
         if (again && again->focusPolicy() & Qt::TabFocus)
             again->setFocus(Qt::TabFocusReason);
         else
-            focusFirst();
+            focusStart();
     }
+}
+
+void SleeveBack::focusStart()
+{
+    QWidget *content = m_scroll->widget();
+    QWidget *start = nullptr;
+    if (qobject_cast<RecordChooser *>(content)) {
+        if (auto *filter = content->findChild<ChooserFilter *>(); filter && !filter->isHidden())
+            start = filter;
+    } else if (content) {
+        for (RowButton *row : content->findChildren<RowButton *>())
+            if (row->isHighlighted() && row->objectName().startsWith(u"track-"_s)) {
+                start = row;
+                break;
+            }
+        // The pills come with the main action first.
+        if (const auto *pills = content->findChild<QWidget *>(u"pills"_s); pills && !start)
+            start = pills->findChild<PillButton *>();
+    }
+    if (!start || !start->isEnabled()) {
+        focusFirst();
+        return;
+    }
+    start->setFocus(Qt::TabFocusReason);
+    m_scroll->ensureWidgetVisible(start);
 }
 
 void SleeveBack::focusFirst()

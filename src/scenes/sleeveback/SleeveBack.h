@@ -44,6 +44,9 @@ public:
     void rebuildNow();
     // Gives the keyboard to the first control of the face shown.
     void focusFirst();
+    // Gives the keyboard to where it starts in the face shown: the track playing, else the
+    // record's main action ("Put it on"); in the chooser its filter; else the first control.
+    void focusStart();
     // Picks a record in the chooser, as a click on its row does.
     QCoro::Task<> pick(ShelfEntry entry);
 
