@@ -18,7 +18,7 @@ using panel::white;
 PillLook PillLook::glass(bool primary)
 {
     PillLook look;
-    look.font = fonts::font(fonts::sans(), 13, QFont::Medium);
+    look.font = fonts::text(fonts::sans(), 13, QFont::Medium);
     if (primary) {
         const QColor cream = panel::cream();
         look.rest = {cream, cream, Qt::transparent, panel::ink()};
@@ -36,7 +36,7 @@ PillLook PillLook::glass(bool primary)
 PillLook PillLook::plate(bool prominent)
 {
     PillLook look;
-    look.font = fonts::font(fonts::sans(), 14, QFont::Medium);
+    look.font = fonts::text(fonts::sans(), 14, QFont::Medium);
     look.height = 34;
     look.padding = 18;
     look.radius = 9;

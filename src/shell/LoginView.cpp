@@ -119,7 +119,7 @@ public:
         , m_spinner(frames(), 0.9)
     {
         setText(u"Connect your Spotify account"_s);
-        setFont(fonts::font(fonts::sans(), 15, QFont::Bold));
+        setFont(fonts::text(fonts::sans(), 15, QFont::Bold));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         const QFontMetricsF metrics(font());
@@ -193,7 +193,7 @@ public:
         : LoginButton(clock, parent)
     {
         setText(u"Cancel"_s);
-        setFont(fonts::font(fonts::sans(), 13, QFont::DemiBold));
+        setFont(fonts::text(fonts::sans(), 13, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
@@ -250,7 +250,7 @@ LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     column->addSpacing(34);
 
     auto *title = new QLabel(u"Velloran"_s, m_card);
-    title->setFont(fonts::font(fonts::serif(), 54));
+    title->setFont(fonts::text(fonts::serif(), 54));
     title->setStyleSheet(shell::titleStyle());
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
@@ -260,7 +260,7 @@ LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     column->addSpacing(16 - ConnectButton::shadowMargin);
 
     // The caption's row shows "Cancel" instead while a login waits, so the card keeps its size.
-    QFont captionFont = fonts::font(fonts::mono(), 10);
+    QFont captionFont = fonts::text(fonts::mono(), 11);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     m_caption->setFont(captionFont);
     m_caption->setStyleSheet(shell::captionStyle());
@@ -276,7 +276,7 @@ LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     m_captionRow->addWidget(cancelPlace);
     column->addWidget(captionRow, 0, Qt::AlignHCenter);
 
-    m_errorLabel->setFont(fonts::font(fonts::sans(), 13));
+    m_errorLabel->setFont(fonts::text(fonts::sans(), 13));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setStyleSheet(shell::errorStyle());
     m_errorLabel->setWordWrap(true);

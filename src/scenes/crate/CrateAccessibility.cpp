@@ -197,7 +197,7 @@ QString CardAccessible::text(QAccessible::Text t) const
         return item.isDivider() ? item.section : item.entry.title + u" — "_s + item.entry.artist;
     case QAccessible::Description:
         if (!item.isDivider())
-            return crate::counterText(view()->items(), i).value_or(QString());
+            return crate::counterWords(view()->items(), i).value_or(QString());
         return {};
     default:
         return {};
