@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran {
@@ -77,7 +78,9 @@ PillButton::PillButton(const QString &title, PillLook look, QWidget *parent)
 QSizeF PillButton::faceSize() const
 {
     const QFontMetricsF metrics(font());
-    return {std::ceil(metrics.horizontalAdvance(text())) + 2 * m_look.padding, m_look.height};
+    // Taller than the look's height only for a large desktop font, with room above and below.
+    return {std::ceil(metrics.horizontalAdvance(text())) + 2 * m_look.padding,
+            std::max(m_look.height, std::ceil(metrics.height()) + 10)};
 }
 
 QSize PillButton::sizeHint() const

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QTest>
@@ -80,6 +81,13 @@ TEST(FontSizes, TheDrawerAndTheReadoutFollowTheDesktopsFontAndMakeRoom)
             screen.drawer().clickTab();
             screen.settleDrawer();
             QCoreApplication::processEvents();
+
+            // Kept to look at.
+            const QString folder = QCoreApplication::applicationDirPath() + u"/../renders"_s;
+            QDir().mkpath(folder);
+            screen.grab().save(folder + u"/turntable-text-%1-%2x%3.png"_s.arg(QString::fromLatin1(c.name).replace(u' ', u'-'))
+                                            .arg(size.width())
+                                            .arg(size.height()));
 
             const QList<QWidget *> words = wordsShown(screen);
             ASSERT_FALSE(words.isEmpty());
