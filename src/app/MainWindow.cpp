@@ -72,7 +72,7 @@ MainWindow::MainWindow(AppModel &model, RootView *content, QWidget *parent)
     content->setMinimumSize(820, 560);
     resize(1280, 820);
 
-    QMenu *app = menuBar()->addMenu(u"&Velloran"_s);
+    QMenu *app = menuBar()->addMenu(u"Ve&lloran"_s);
     m_logOut = app->addAction(u"Log Out of Spotify"_s);
     const auto enableLogOut = [this] { m_logOut->setEnabled(m_model.auth().isLoggedIn()); };
     connect(&model.auth(), &SpotifyAuth::tokensChanged, this, enableLogOut);

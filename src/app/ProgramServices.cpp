@@ -2,6 +2,7 @@
 #include "app/ProgramServices.h"
 
 #include "app/DemoEnvironment.h"
+#include "app/DesktopMotion.h"
 #include "app/FirstFrameGate.h"
 #include "app/MainWindow.h"
 #include "app/Migration.h"
@@ -94,7 +95,7 @@ std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
     // does not show: it waits for that frame.
     auto *firstFrame = new FirstFrameGate;
     auto *root = new RootView(
-        model.auth(), [&model](QWidget *parent) { return makeConnectedContent(model, parent); },
+        model.auth(), model.clock(), [&model](QWidget *parent) { return makeConnectedContent(model, parent); },
         [&model, firstFrame = QPointer<FirstFrameGate>(firstFrame)] {
             if (firstFrame)
                 firstFrame->then([&model] { model.output().start(); });
@@ -179,6 +180,7 @@ bool ProgramServices::start()
     }
     fonts::registerBundledFonts();
     applyGlassChrome();
+    m_motion = std::make_unique<DesktopMotion>(QDBusConnection::sessionBus());
 
     if (m_demo) {
         m_demoEnvironment = std::make_unique<DemoEnvironment>();

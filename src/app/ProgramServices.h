@@ -14,6 +14,7 @@ namespace velloran {
 
 class AuthorizationOpener;
 class DemoEnvironment;
+class DesktopMotion;
 class LibraryPreload;
 class MainWindow;
 class TokenStore;
@@ -81,6 +82,7 @@ private:
     CallbackListener m_listener;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<DesktopMotion> m_motion;
     QString m_startError;
 };
 

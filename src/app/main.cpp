@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoEnvironment.h"
 #include "app/MainWindow.h"
+#include "app/PlatformChoice.h"
 #include "app/Migration.h"
 #include "app/ProgramServices.h"
 #include "app/QuitOnSignals.h"
@@ -60,6 +61,16 @@ int runPlaybackCheck(const WebEngineSetup &setup)
     return status;
 }
 
+// On a Wayland session the window opens on Wayland, falling back to X11 where Qt's Wayland
+// plugin is not installed; a platform given on the command line stands.
+void choosePlatform(const QStringList &arguments)
+{
+    if (arguments.contains(u"-platform"_s) || arguments.contains(u"--platform"_s))
+        return;
+    if (const std::optional<QByteArray> platforms = preferredPlatforms(SessionDisplays::fromEnvironment()))
+        qputenv("QT_QPA_PLATFORM", *platforms);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -95,6 +106,7 @@ int main(int argc, char *argv[])
     if (!line.checkPlayback)
         library.emplace(supportLocation(Library::fileName()));
     allowRunningAsRoot();
+    choosePlatform(arguments);
     const WebEngineSetup webEngine = prepareWebEngine(!line.noWidevine);
 
     QApplication app(argc, argv);

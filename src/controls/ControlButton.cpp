@@ -4,10 +4,60 @@
 #include "controls/ControlsAccessibility.h"
 #include "controls/FocusHalo.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace velloran {
+
+namespace {
+
+// Watches the program's input for whether the keyboard or the pointer was used last.
+class LastInput final : public QObject {
+public:
+    static LastInput *follow()
+    {
+        static QPointer<LastInput> watcher;
+        if (!watcher && QCoreApplication::instance()) {
+            watcher = new LastInput(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watcher);
+        }
+        return watcher;
+    }
+
+    bool keyboard = true;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            keyboard = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            keyboard = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace
+
+bool keyboardInUse()
+{
+    const LastInput *input = LastInput::follow();
+    return !input || input->keyboard;
+}
 
 std::optional<bool> focusByKeyboard(Qt::FocusReason reason)
 {
@@ -16,12 +66,14 @@ std::optional<bool> focusByKeyboard(Qt::FocusReason reason)
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
         return true;
+    case Qt::MouseFocusReason:
+        return false;
     // A window back at the front, or a menu closed, gives the focus back as it was.
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
         return std::nullopt;
     default:
-        return false;
+        return keyboardInUse();
     }
 }
 
@@ -29,6 +81,7 @@ ControlButton::ControlButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     installControlsAccessibility();
+    LastInput::follow();
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -57,7 +110,9 @@ void ControlButton::refreshFocusRing()
 
 void ControlButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = focusByKeyboard(event->reason()).value_or(m_keyboardFocus);
+    // A first focus that comes back with the window (the card's button at the start) follows the
+    // last input as a focus the program gives does.
+    m_keyboardFocus = focusByKeyboard(event->reason()).value_or(m_keyboardFocus.value_or(keyboardInUse()));
     QAbstractButton::focusInEvent(event);
     refreshFocusRing();
 }
@@ -73,7 +128,7 @@ void ControlButton::keyPressEvent(QKeyEvent *event)
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     // A button pressed from the keyboard shows where the keyboard is, however the focus came.
     const bool presses = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
-    if (presses && plain && hasFocus() && !m_keyboardFocus) {
+    if (presses && plain && hasFocus() && !showsFocusRing()) {
         m_keyboardFocus = true;
         refreshFocusRing();
     }

@@ -22,7 +22,7 @@ public:
     ~ControlButton() override;
 
     // The button has the focus and the keyboard brought it there.
-    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus.value_or(false); }
     bool isHovered() const { return m_hovered; }
     // The button Return presses in its dialog, as assistive technology reads it.
     bool isDefault() const { return m_default; }
@@ -45,14 +45,19 @@ protected:
 
 private:
     QPointer<FocusHalo> m_halo;
-    bool m_keyboardFocus = false;
+    // Unknown until the button first has the focus.
+    std::optional<bool> m_keyboardFocus;
     bool m_hovered = false;
     bool m_default = false;
 };
 
 // The one rule for the focus ring: whether a focus that arrived for `reason` was brought by the
-// keyboard (Tab, Backtab, a shortcut); nothing for a window that came back to the front or a
-// menu that closed, which leave the focus, and its ring, as they were.
+// keyboard. Tab, Backtab and a shortcut did; the pointer did not; a focus the program moved
+// itself (a record played, a room opened, the first focus of a window) follows the last input,
+// so it shows after a key and not after a click; nothing for a window that came back to the
+// front or a menu that closed, which leave the focus, and its ring, as they were.
 std::optional<bool> focusByKeyboard(Qt::FocusReason reason);
+// Whether the program's last input came from the keyboard, or none came yet.
+bool keyboardInUse();
 
 } // namespace velloran

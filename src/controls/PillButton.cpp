@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velloran {
@@ -18,7 +19,7 @@ using panel::white;
 PillLook PillLook::glass(bool primary)
 {
     PillLook look;
-    look.font = fonts::font(fonts::sans(), 13, QFont::Medium);
+    look.font = fonts::text(fonts::sans(), 13, QFont::Medium);
     if (primary) {
         const QColor cream = panel::cream();
         look.rest = {cream, cream, Qt::transparent, panel::ink()};
@@ -36,7 +37,7 @@ PillLook PillLook::glass(bool primary)
 PillLook PillLook::plate(bool prominent)
 {
     PillLook look;
-    look.font = fonts::font(fonts::sans(), 14, QFont::Medium);
+    look.font = fonts::text(fonts::sans(), 14, QFont::Medium);
     look.height = 34;
     look.padding = 18;
     look.radius = 9;
@@ -77,7 +78,9 @@ PillButton::PillButton(const QString &title, PillLook look, QWidget *parent)
 QSizeF PillButton::faceSize() const
 {
     const QFontMetricsF metrics(font());
-    return {std::ceil(metrics.horizontalAdvance(text())) + 2 * m_look.padding, m_look.height};
+    // Taller than the look's height only for a large desktop font, with room above and below.
+    return {std::ceil(metrics.horizontalAdvance(text())) + 2 * m_look.padding,
+            std::max(m_look.height, std::ceil(metrics.height()) + 10)};
 }
 
 QSize PillButton::sizeHint() const

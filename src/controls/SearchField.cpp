@@ -27,7 +27,7 @@ SearchField::SearchField(Look look, const QString &placeholder, QWidget *parent)
     setAccessibleName(u"Find"_s);
     setPlaceholderText(placeholder);
     setFrame(false);
-    setFont(fonts::font(fonts::sans(), look == Look::bare ? 16 : 13.5));
+    setFont(fonts::text(fonts::sans(), look == Look::bare ? 16 : 13.5));
     setTextMargins(textLeft - 2, 0, look == Look::pill ? 12 + int(FocusRing::margin()) : 12, 0);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);

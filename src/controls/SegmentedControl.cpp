@@ -20,7 +20,7 @@ namespace velloran {
 SegmentLook SegmentLook::glassPlate()
 {
     SegmentLook look;
-    look.font = fonts::font(fonts::sans(), 12);
+    look.font = fonts::text(fonts::sans(), 12);
     look.plateFill = QColor(20, 22, 26, 189);
     look.rim = QColor(255, 255, 255, 31);
     look.chosenFill = QColor(255, 255, 255, 31);
@@ -33,7 +33,7 @@ SegmentLook SegmentLook::glassPlate()
 SegmentLook SegmentLook::roomSwitch()
 {
     SegmentLook look;
-    look.font = fonts::font(fonts::sans(), 12, QFont::Medium);
+    look.font = fonts::text(fonts::sans(), 12, QFont::Medium);
     look.platePadding = 3;
     look.spacing = 2;
     look.plateRadius = 10;
@@ -51,7 +51,7 @@ SegmentLook SegmentLook::roomSwitch()
 SegmentLook SegmentLook::panel()
 {
     SegmentLook look;
-    look.font = fonts::font(fonts::sans(), 12, QFont::Medium);
+    look.font = fonts::text(fonts::sans(), 12, QFont::Medium);
     look.equalWidths = true;
     look.fixedHeight = 28;
     look.titlePaddingX = 12;

@@ -18,7 +18,7 @@ void FocusRing::paint(QPainter &painter, const QPainterPath &shape)
     grow.setJoinStyle(Qt::RoundJoin);
     const QPainterPath outline = (grow.createStroke(shape) + shape).simplified();
 
-    painter.setPen(QPen(edge(), width + 2.0));
+    painter.setPen(QPen(edge(), width + 2 * edgeWidth));
     painter.drawPath(outline);
     painter.setPen(QPen(light(), width));
     painter.drawPath(outline);

@@ -23,4 +23,19 @@ inline QFont font(const QString &family, qreal pixelSize, int weight = QFont::No
     return f;
 }
 
+// The design's sizes of text are drawn for a desktop font of this many points.
+inline constexpr qreal designPointSize = 12;
+
+// How much larger than the design text a person reads is set: the desktop's font size (the
+// application font's) over the design's, and never smaller than the design. 18 points on the
+// desktop makes the text half as large again.
+qreal textScale();
+
+// A font of a family for text a person reads (on a panel, a plate, a button, the login card):
+// the design's pixel size made larger with the desktop's font (textScale).
+inline QFont text(const QString &family, qreal designPixels, int weight = QFont::Normal)
+{
+    return font(family, designPixels * textScale(), weight);
+}
+
 } // namespace velloran::fonts

@@ -192,10 +192,10 @@ void applyGlassChrome()
     const QPalette palette = glassChromePalette();
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);
-    const QFont menus = fonts::font(fonts::sans(), 13);
+    const QFont menus = fonts::text(fonts::sans(), 13);
     QApplication::setFont(menus, "QMenuBar");
     QApplication::setFont(menus, "QMenu");
-    QToolTip::setFont(fonts::font(fonts::sans(), 12));
+    QToolTip::setFont(fonts::text(fonts::sans(), 12));
 }
 
 } // namespace velloran

@@ -7,30 +7,23 @@
 
 namespace velloran {
 
-LoginButton::LoginButton(QWidget *parent)
+LoginButton::LoginButton(const Clock &clock, QWidget *parent)
     : ControlButton(parent)
+    , m_frames(*this, clock,
+               [this] {
+                   m_frames.next();
+                   update();
+               })
+    , m_press(m_frames, 0.12, timing::easeOut())
 {
-    m_animation.setDuration(120);
-    m_animation.setEasingCurve(timing::easeOut());
-    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_press = value.toReal();
-        update();
-    });
-    connect(this, &QAbstractButton::pressed, this, [this] { animateTo(1); });
-    connect(this, &QAbstractButton::released, this, [this] { animateTo(0); });
-}
-
-void LoginButton::animateTo(qreal target)
-{
-    m_animation.stop();
-    m_animation.setStartValue(m_press);
-    m_animation.setEndValue(target);
-    m_animation.start();
+    connect(this, &QAbstractButton::pressed, this, [this] { m_press.setTarget(1); });
+    connect(this, &QAbstractButton::released, this, [this] { m_press.setTarget(0); });
 }
 
 void LoginButton::paintEvent(QPaintEvent *)
 {
     // The face goes into a layer of its own, so that darkening it touches only the face.
+    const qreal press = pressAmount();
     const qreal dpr = devicePixelRatioF();
     QImage layer((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
@@ -40,15 +33,15 @@ void LoginButton::paintEvent(QPaintEvent *)
         face.setRenderHint(QPainter::Antialiasing);
         face.setRenderHint(QPainter::TextAntialiasing);
         paintFace(face, QRectF(rect()));
-        if (m_press > 0) {
+        if (press > 0) {
             face.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            face.fillRect(rect(), QColor(0, 0, 0, int(255 * 0.04 * m_press)));
+            face.fillRect(rect(), QColor(0, 0, 0, int(255 * 0.04 * press)));
         }
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPointF centre = QRectF(rect()).center();
-    const qreal scale = 1.0 - 0.03 * m_press;
+    const qreal scale = 1.0 - 0.03 * press;
     painter.translate(centre);
     painter.scale(scale, scale);
     painter.translate(-centre);

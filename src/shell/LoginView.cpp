@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/LoginView.h"
 
-#include "shell/ShellColours.h"
-
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
@@ -22,7 +20,8 @@
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -33,38 +32,54 @@ namespace {
 constexpr qreal cardRadius = 28;
 constexpr int maxErrorWidth = 420;
 
+// Something turning at a steady rate until it is stopped, on its owner's frames. It has no
+// end of its own: with motion off it stands still where it is.
+class Turning final : public Animation {
+public:
+    Turning(FrameSubscription &frames, double secondsPerTurn)
+        : Animation(frames)
+        , m_degreesPerSecond(360.0 / secondsPerTurn)
+    {
+    }
+
+    void setTurning(bool turning)
+    {
+        if (turning == m_turning)
+            return;
+        m_turning = turning;
+        if (turning)
+            began();
+    }
+    double degrees() const { return m_degrees; }
+    bool isMoving() const override { return m_turning; }
+    void finish() override { m_turning = false; }
+
+private:
+    void advance(double step) override { m_degrees = std::fmod(m_degrees + step * m_degreesPerSecond, 360.0); }
+
+    double m_degreesPerSecond;
+    double m_degrees = 0;
+    bool m_turning = false;
+};
+
 } // namespace
 
 // The record on the card, turning once every 1.8 s while a login runs.
 class LoginDisc : public QWidget {
 public:
-    explicit LoginDisc(QWidget *parent)
+    LoginDisc(const Clock &clock, QWidget *parent)
         : QWidget(parent)
+        , m_frames(*this, clock,
+                   [this] {
+                       m_frames.next();
+                       update();
+                   })
+        , m_turn(m_frames, 1.8)
     {
         setFixedSize(210, 210);
-        m_turn.setStartValue(0.0);
-        m_turn.setEndValue(360.0);
-        m_turn.setDuration(1800);
-        m_turn.setLoopCount(-1);
-        connect(&m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &angle) {
-            m_angle = angle.toReal();
-            update();
-        });
     }
 
-    void setSpinning(bool spinning)
-    {
-        if (spinning == (m_turn.state() == QAbstractAnimation::Running))
-            return;
-        if (spinning) {
-            m_turn.setStartValue(m_angle);
-            m_turn.setEndValue(m_angle + 360.0);
-            m_turn.start();
-        } else {
-            m_turn.stop();
-        }
-    }
-    bool isSpinning() const { return m_turn.state() == QAbstractAnimation::Running; }
+    void setSpinning(bool spinning) { m_turn.setTurning(spinning); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -74,7 +89,7 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPointF centre(width() / 2.0, height() / 2.0);
         painter.translate(centre);
-        painter.rotate(m_angle);
+        painter.rotate(m_turn.degrees());
         // The face is drawn at its own 420-point size and shown at half.
         const QImage &face = m_renderer.image(DiscFace{}, QImage(), devicePixelRatioF());
         painter.drawImage(QRectF(-105, -105, 210, 210), face);
@@ -93,25 +108,21 @@ protected:
 
 private:
     DiscFaceRenderer m_renderer;
-    QVariantAnimation m_turn;
-    qreal m_angle = 0;
+    FrameSubscription m_frames;
+    Turning m_turn;
 };
 
 // "Connect your Spotify account" on a green capsule, with the mark or a spinner.
 class ConnectButton : public LoginButton {
 public:
-    explicit ConnectButton(QWidget *parent)
-        : LoginButton(parent)
+    ConnectButton(const Clock &clock, QWidget *parent)
+        : LoginButton(clock, parent)
+        , m_spinner(frames(), 0.9)
     {
         setText(u"Connect your Spotify account"_s);
-        setFont(fonts::font(fonts::sans(), 15, QFont::Bold));
+        setFont(fonts::text(fonts::sans(), 15, QFont::Bold));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        m_spinner.setStartValue(0.0);
-        m_spinner.setEndValue(360.0);
-        m_spinner.setDuration(900);
-        m_spinner.setLoopCount(-1);
-        connect(&m_spinner, &QVariantAnimation::valueChanged, this, [this] { update(); });
         const QFontMetricsF metrics(font());
         const qreal width = 20 + 22 + 10 + metrics.horizontalAdvance(text()) + 26;
         const qreal height = 13 + std::max<qreal>(22, metrics.height()) + 13;
@@ -122,10 +133,7 @@ public:
     void setBusy(bool busy)
     {
         m_busy = busy;
-        if (busy)
-            m_spinner.start();
-        else
-            m_spinner.stop();
+        m_spinner.setTurning(busy);
         update();
     }
 
@@ -155,7 +163,7 @@ protected:
         if (m_busy) {
             painter.save();
             painter.translate(icon.center());
-            painter.rotate(m_spinner.currentValue().toReal());
+            painter.rotate(m_spinner.degrees());
             for (int i = 0; i < 8; ++i) {
                 painter.setPen(QPen(shell::spinnerTick(i), 2.4, Qt::SolidLine, Qt::RoundCap));
                 painter.drawLine(QPointF(0, -5), QPointF(0, -9.5));
@@ -173,7 +181,7 @@ protected:
 
 private:
     bool m_busy = false;
-    QVariantAnimation m_spinner;
+    Turning m_spinner;
     Sprite m_shadow;
     QSizeF m_shadowSize;
     qreal m_shadowDpr = 0;
@@ -182,11 +190,11 @@ private:
 // "Cancel" in the card's text colour, underlined, for a login that waits for the browser.
 class CancelButton : public LoginButton {
 public:
-    explicit CancelButton(QWidget *parent)
-        : LoginButton(parent)
+    CancelButton(const Clock &clock, QWidget *parent)
+        : LoginButton(clock, parent)
     {
         setText(u"Cancel"_s);
-        setFont(fonts::font(fonts::sans(), 13, QFont::DemiBold));
+        setFont(fonts::text(fonts::sans(), 13, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
@@ -224,14 +232,14 @@ private:
     static constexpr qreal padding = 8;
 };
 
-LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
+LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
     , m_card(new QWidget(this))
-    , m_disc(new LoginDisc(m_card))
-    , m_button(new ConnectButton(m_card))
+    , m_disc(new LoginDisc(clock, m_card))
+    , m_button(new ConnectButton(clock, m_card))
     , m_caption(new QLabel(u"Needs Spotify Premium"_s))
-    , m_cancel(new CancelButton(nullptr))
+    , m_cancel(new CancelButton(clock, nullptr))
     , m_captionRow(new QStackedLayout)
     , m_errorLabel(new QLabel(m_card))
 {
@@ -243,7 +251,7 @@ LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
     column->addSpacing(34);
 
     auto *title = new QLabel(u"Velloran"_s, m_card);
-    title->setFont(fonts::font(fonts::serif(), 54));
+    title->setFont(fonts::text(fonts::serif(), 54));
     title->setStyleSheet(shell::titleStyle());
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
@@ -253,7 +261,7 @@ LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
     column->addSpacing(16 - ConnectButton::shadowMargin);
 
     // The caption's row shows "Cancel" instead while a login waits, so the card keeps its size.
-    QFont captionFont = fonts::font(fonts::mono(), 10);
+    QFont captionFont = fonts::text(fonts::mono(), 11);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     m_caption->setFont(captionFont);
     m_caption->setStyleSheet(shell::captionStyle());
@@ -269,12 +277,12 @@ LoginView::LoginView(SpotifyAuth &auth, QWidget *parent)
     m_captionRow->addWidget(cancelPlace);
     column->addWidget(captionRow, 0, Qt::AlignHCenter);
 
-    m_errorLabel->setFont(fonts::font(fonts::sans(), 13));
+    m_errorLabel->setFont(fonts::text(fonts::sans(), 13));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setStyleSheet(shell::errorStyle());
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignHCenter);
-    m_errorLabel->setContentsMargins(0, 14, 0, 0);
+    m_errorLabel->setContentsMargins(0, 12, 0, 0);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
 

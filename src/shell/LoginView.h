@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace velloran {
 
 class CancelButton;
+class Clock;
 class ConnectButton;
 class LoginDisc;
 class SpotifyAuth;
@@ -27,7 +28,7 @@ class LoginView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LoginView(SpotifyAuth &auth, QWidget *parent = nullptr);
+    LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent = nullptr);
     ~LoginView() override;
 
     bool isBusy() const { return m_busy; }

@@ -38,6 +38,7 @@ public:
         m_progress = progress;
         QWidget::update();
     }
+    bool isShowing() const { return !isHidden(); }
     void end()
     {
         hide();
@@ -70,28 +71,37 @@ private:
     qreal m_progress = 0;
 };
 
-RootView::RootView(SpotifyAuth &auth, ContentFactory makeConnectedContent, std::function<void()> whenConnected,
-                   QWidget *parent)
+RootView::RootView(SpotifyAuth &auth, const Clock &clock, ContentFactory makeConnectedContent,
+                   std::function<void()> whenConnected, QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
+    , m_clock(clock)
     , m_makeContent(std::move(makeConnectedContent))
     , m_whenConnected(std::move(whenConnected))
     , m_crossfade(new Crossfade(this))
+    , m_frames(*this, clock, [this] { onFrame(); })
+    , m_transition(m_frames, 0.7, timing::easeInOut(), 1)
 {
-    m_transition.setDuration(700);
-    m_transition.setEasingCurve(timing::easeInOut());
-    m_transition.setStartValue(0.0);
-    m_transition.setEndValue(1.0);
-    connect(&m_transition, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_crossfade->setProgress(value.toReal()); });
-    connect(&m_transition, &QVariantAnimation::finished, this, [this] { m_crossfade->end(); });
-
     connect(&m_auth, &SpotifyAuth::tokensChanged, this, [this] { followAuth(isVisible()); });
     connect(&m_auth, &SpotifyAuth::restoringChanged, this, [this] { followAuth(isVisible()); });
     followAuth(false);
 }
 
 RootView::~RootView() = default;
+
+bool RootView::isTransitioning() const
+{
+    return m_crossfade->isShowing();
+}
+
+void RootView::onFrame()
+{
+    m_frames.next();
+    if (m_transition.isMoving())
+        m_crossfade->setProgress(m_transition.value());
+    else
+        m_crossfade->end();
+}
 
 bool RootView::showsLogin() const
 {
@@ -144,7 +154,7 @@ void RootView::showConnected(bool connected, bool animated)
         arriving = m_content;
     } else {
         // A new card each time, starting without an error.
-        m_login = new LoginView(m_auth, this);
+        m_login = new LoginView(m_auth, m_clock, this);
         arriving = m_login;
     }
     arriving->setGeometry(rect());
@@ -158,9 +168,12 @@ void RootView::showConnected(bool connected, bool animated)
     arriving->setFocus();
 
     if (animated && !first && !leavingPicture.isNull()) {
-        m_transition.stop();
-        m_crossfade->begin(leavingPicture, arriving->grab(), connected);
-        m_transition.start();
+        m_transition.restart(0, 1, 0.7, timing::easeInOut());
+        // With motion off the change is whole at once, with no picture in between.
+        if (m_transition.isMoving())
+            m_crossfade->begin(leavingPicture, arriving->grab(), connected);
+        else
+            m_crossfade->end();
     }
 
     if (connected && m_whenConnected)

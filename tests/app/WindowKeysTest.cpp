@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,6 +110,31 @@ TEST(WindowKeys, TheViewMenuShowsEachRoomAndTicksTheOneShown)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.root->showsLogin(); }, 5000));
     for (QAction *action : actions)
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+}
+
+// Alt and a letter open one menu only.
+TEST(WindowKeys, EachMenuHasALetterOfItsOwn)
+{
+    ConnectedWindow w;
+    QSet<QChar> letters;
+    for (const QAction *menu : w.window->menuBar()->actions()) {
+        const qsizetype amp = menu->text().indexOf(u'&');
+        ASSERT_GE(amp, 0) << menu->text().toStdString();
+        const QChar letter = menu->text().at(amp + 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << menu->text().toStdString();
+        letters.insert(letter);
+    }
+}
+
+// Ctrl+3 gives the keyboard to the deck's first control, with its ring showing.
+TEST(WindowKeys, TheTurntablesKeyPutsTheKeyboardOnTheDeck)
+{
+    ConnectedWindow w;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3, Qt::ControlModifier);
+    auto *stage = qobject_cast<TabletopStage *>(QApplication::focusWidget());
+    ASSERT_TRUE(stage);
+    EXPECT_TRUE(stage->keys().showsRing());
+    EXPECT_FALSE(stage->focusRingArea().isEmpty());
 }
 
 TEST(WindowKeys, SpaceIsPlayPauseButPressesAFocusedControl)

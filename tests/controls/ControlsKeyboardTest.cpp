@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The controls by keyboard: each button is one Tab stop that Return and Space press, a click
 // leaves the focus where it was, and the focus ring shows only while the keyboard brought
-// the focus. A segmented control is one stop whose arrows move the focus and whose Return
+// the focus, or the program moved it after a key. A segmented control is one stop whose arrows move the focus and whose Return
 // or Space chooses.
 
 #include "Probes.h"
@@ -168,26 +168,46 @@ TEST(ControlsKeyboard, TheRingShowsOnlyForTheKeyboardsFocus)
 }
 
 // The one rule for the ring, as each reason for a focus leaves it: shown, gone, or as it was
-// before a window came back to the front or a menu closed.
+// before a window came back to the front or a menu closed; a focus the program moved itself
+// shows it after a key and not after a click.
 TEST(ControlsKeyboard, EachFocusReasonShowsHidesOrKeepsTheRing)
 {
     struct Case {
         Qt::FocusReason reason;
-        std::optional<bool> shows;
+        std::optional<bool> afterKey;
+        std::optional<bool> afterClick;
     };
-    for (const Case c : {Case{Qt::TabFocusReason, true}, Case{Qt::BacktabFocusReason, true},
-                         Case{Qt::ShortcutFocusReason, true}, Case{Qt::MouseFocusReason, false},
-                         Case{Qt::OtherFocusReason, false}, Case{Qt::ActiveWindowFocusReason, std::nullopt},
-                         Case{Qt::PopupFocusReason, std::nullopt}}) {
-        EXPECT_EQ(focusByKeyboard(c.reason), c.shows) << "reason " << c.reason;
-        for (const Qt::FocusReason before : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
-            Window w;
-            w.pill->setFocus(before);
-            w.start->setFocus(Qt::OtherFocusReason);
-            w.pill->setFocus(c.reason);
-            EXPECT_EQ(w.pill->showsFocusRing(), c.shows.value_or(before == Qt::TabFocusReason))
-                << "reason " << c.reason << " after " << before;
+    for (const Case c : {Case{Qt::TabFocusReason, true, true}, Case{Qt::BacktabFocusReason, true, true},
+                         Case{Qt::ShortcutFocusReason, true, true}, Case{Qt::MouseFocusReason, false, false},
+                         Case{Qt::OtherFocusReason, true, false},
+                         Case{Qt::ActiveWindowFocusReason, std::nullopt, std::nullopt},
+                         Case{Qt::PopupFocusReason, std::nullopt, std::nullopt}}) {
+        for (const bool key : {true, false}) {
+            for (const Qt::FocusReason before : {Qt::TabFocusReason, Qt::MouseFocusReason}) {
+                Window w;
+                w.pill->setFocus(before);
+                w.start->setFocus(Qt::OtherFocusReason);
+                if (key)
+                    QTest::keyClick(w.start, Qt::Key_A);
+                else
+                    QTest::mouseClick(w.start, Qt::LeftButton);
+                const std::optional<bool> shows = key ? c.afterKey : c.afterClick;
+                EXPECT_EQ(focusByKeyboard(c.reason), shows) << "reason " << c.reason << (key ? " after a key" : " after a click");
+                w.pill->setFocus(c.reason);
+                EXPECT_EQ(w.pill->showsFocusRing(), shows.value_or(before == Qt::TabFocusReason))
+                    << "reason " << c.reason << " after " << before << (key ? " and a key" : " and a click");
+            }
         }
+    }
+    // A first focus that comes with the window follows the last input.
+    for (const bool key : {true, false}) {
+        Window w;
+        if (key)
+            QTest::keyClick(w.start, Qt::Key_A);
+        else
+            QTest::mouseClick(w.start, Qt::LeftButton);
+        w.pill->setFocus(Qt::ActiveWindowFocusReason);
+        EXPECT_EQ(w.pill->showsFocusRing(), key);
     }
     // A button pressed from the keyboard shows the ring, however the focus came to it.
     Window w;

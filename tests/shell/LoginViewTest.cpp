@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ManualClock.h"
 #include "paint/FontRegistration.h"
+#include "paint/FrameClock.h"
+#include "shell/LoginButton.h"
 #include "shell/LoginView.h"
 #include "shell/RootView.h"
 #include "spotify/AuthorizationOpener.h"
 #include "spotify/SpotifyAuth.h"
 #include "spotify/TokenStore.h"
+#include "spotify/Tokens.h"
 #include "standin/StandinServer.h"
 
 #include <QAbstractButton>
@@ -56,7 +59,7 @@ protected:
 
 TEST_F(LoginViewTest, ReturnStartsTheLoginAndEscapeCancelsItSilently)
 {
-    LoginView view(auth);
+    LoginView view(auth, clock);
     view.resize(1000, 700);
     view.show();
     QTest::keyClick(&view, Qt::Key_Return);
@@ -73,7 +76,7 @@ TEST_F(LoginViewTest, ReturnStartsTheLoginAndEscapeCancelsItSilently)
 
 TEST_F(LoginViewTest, AFailedLoginShowsItsMessageUntilTheNextAttempt)
 {
-    LoginView view(auth);
+    LoginView view(auth, clock);
     view.resize(1000, 700);
     view.show();
     view.activate();
@@ -94,7 +97,7 @@ TEST_F(LoginViewTest, AFailedLoginShowsItsMessageUntilTheNextAttempt)
 
 TEST_F(LoginViewTest, APendingLoginShowsCancelInPlaceOfTheCaption)
 {
-    LoginView view(auth);
+    LoginView view(auth, clock);
     view.resize(1000, 700);
     view.show();
     QLabel *caption = nullptr;
@@ -123,7 +126,7 @@ TEST_F(LoginViewTest, APendingLoginShowsCancelInPlaceOfTheCaption)
 
 TEST_F(LoginViewTest, ALinkOfAnotherAttemptSaysSoAndTheLoginWaitsOn)
 {
-    LoginView view(auth);
+    LoginView view(auth, clock);
     view.resize(1000, 700);
     view.show();
     view.activate();
@@ -169,7 +172,7 @@ TEST_F(LoginViewTest, AnErrorIsShownInFullAndTheCardGrowsToHoldIt)
             SCOPED_TRACE(message.toStdString());
             server.accounts().resetBehaviour();
             script();
-            LoginView view(standinAuth);
+            LoginView view(standinAuth, clock);
             view.resize(size);
             view.show();
             view.activate();
@@ -190,7 +193,7 @@ TEST_F(LoginViewTest, AnErrorIsShownInFullAndTheCardGrowsToHoldIt)
                                                                   label->text());
             EXPECT_TRUE(label->contentsRect().contains(lines)) << lines.height() << " > " << label->contentsRect().height();
             EXPECT_LE(label->geometry().bottom(), card->height() - 40);
-            EXPECT_TRUE(view.rect().contains(card->geometry()));
+            EXPECT_TRUE(view.rect().contains(card->geometry())) << card->geometry().y() << " " << card->geometry().height();
             EXPECT_TRUE(view.grab().toImage().save(
                 folder + u"/login-error-%1-%2x%3.png"_s.arg(message.size()).arg(size.width()).arg(size.height())));
         }
@@ -202,7 +205,7 @@ TEST_F(LoginViewTest, RendersTheCardAtTwoSizes)
     const QString folder = QCoreApplication::applicationDirPath() + u"/../renders"_s;
     QDir().mkpath(folder);
     for (const QSize size : {QSize(1280, 820), QSize(820, 560)}) {
-        LoginView view(auth);
+        LoginView view(auth, clock);
         view.resize(size);
         view.show();
         QCoreApplication::processEvents();
@@ -231,9 +234,50 @@ TEST_F(LoginViewTest, RootViewSwitchesToTheContentWhenConnected)
 {
     int connections = 0;
     RootView root(
-        auth, [](QWidget *parent) { return new QLabel(u"rooms"_s, parent); }, [&] { ++connections; });
+        auth, clock, [](QWidget *parent) { return new QLabel(u"rooms"_s, parent); }, [&] { ++connections; });
     root.resize(900, 600);
     root.show();
     EXPECT_TRUE(root.showsLogin());
     EXPECT_EQ(connections, 0);
+}
+
+// The card's press and the cross-fade to and from the content run on the window's frame
+// clock, which reads the program's clock; with motion switched off each is at its end at once.
+TEST_F(LoginViewTest, TheShellsAnimationsRunOnTheClockAndEndAtOnceWithoutMotion)
+{
+    for (const bool motion : {true, false}) {
+        SCOPED_TRACE(motion ? "with motion" : "without motion");
+        Motion::setEnabled(motion);
+        store.setData(Tokens{u"access"_s, u"refresh"_s, clock.now() + std::chrono::hours(1)}.toJson());
+        RootView root(auth, clock, [](QWidget *parent) { return new QLabel(u"rooms"_s, parent); }, {});
+        auth.restoreTokens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.connectedContent() != nullptr; }, 5'000));
+        root.resize(900, 600);
+        root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+
+        auth.logOut();
+        ASSERT_TRUE(root.showsLogin());
+        if (motion) {
+            EXPECT_TRUE(root.isTransitioning());
+            QTest::qWait(60);
+            EXPECT_TRUE(root.isTransitioning()) << "the frames read the program's clock, which stood still";
+            clock.advanceSeconds(0.7);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !root.isTransitioning(); }, 2'000));
+        } else {
+            EXPECT_FALSE(root.isTransitioning());
+        }
+
+        auto *connect = qobject_cast<LoginButton *>(root.loginView()->focusWidget());
+        ASSERT_TRUE(connect);
+        QTest::mousePress(connect, Qt::LeftButton);
+        if (motion) {
+            EXPECT_EQ(connect->pressAmount(), 0);
+            clock.advanceSeconds(0.12);
+        }
+        EXPECT_EQ(connect->pressAmount(), 1);
+        QTest::mouseRelease(connect, Qt::LeftButton);
+        auth.cancelLogin();
+    }
+    Motion::setEnabled(true);
 }

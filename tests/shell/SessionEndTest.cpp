@@ -66,7 +66,7 @@ protected:
         // The content: the browsing plate over the program's library and account, as the
         // rooms show it.
         root = std::make_unique<RootView>(
-            model->auth(),
+            model->auth(), clock,
             [this](QWidget *parent) {
                 auto *content = new QWidget(parent);
                 auto *library = new LibraryAdapter(model->library(), &model->auth(), content);

@@ -31,7 +31,7 @@ constexpr int sideMargin = 24;
 
 QFont plateFont()
 {
-    return fonts::font(fonts::sans(), 13);
+    return fonts::text(fonts::sans(), 13);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ public:
             return item.isDivider() ? item.section : item.entry.title + u" — "_s + item.entry.artist;
         case QAccessible::Description:
             if (!item.isDivider())
-                return crate::counterText(m_crate.items(), index).value_or(QString());
+                return crate::counterWords(m_crate.items(), index).value_or(QString());
             return {};
         default:
             return {};

@@ -18,7 +18,8 @@ namespace velloran::crate {
 // rest of the room, and the crate's pine.
 namespace colours {
 inline const QColor title{42, 32, 23};
-inline const QColor caption{139, 122, 102};
+// Dark enough to be read at 4.5:1 on the floor's boards.
+inline const QColor caption{66, 52, 40};
 inline const QColor dividerTop{217, 184, 138};
 inline const QColor dividerBottom{196, 159, 109};
 inline const QColor dividerInk{43, 31, 18};

@@ -174,7 +174,10 @@ QList<CrateItem> crateItems(QList<ShelfEntry> entries, ShelfKind kind, const QLo
     return items;
 }
 
-std::optional<QString> counterText(const QList<CrateItem> &items, qsizetype current)
+namespace {
+
+// Where the current record stands among the records of its section, and how many there are.
+std::optional<std::pair<int, int>> counterPosition(const QList<CrateItem> &items, qsizetype current)
 {
     if (current < 0 || current >= items.size() || items[current].isDivider())
         return std::nullopt;
@@ -189,7 +192,25 @@ std::optional<QString> counterText(const QList<CrateItem> &items, qsizetype curr
         if (!position && item.identity() == id)
             position = count;
     }
-    return QString::asprintf("%02d OF %02d", position.value_or(0), count);
+    return std::pair(position.value_or(0), count);
+}
+
+} // namespace
+
+std::optional<QString> counterText(const QList<CrateItem> &items, qsizetype current)
+{
+    const auto position = counterPosition(items, current);
+    if (!position)
+        return std::nullopt;
+    return QString::asprintf("%02d OF %02d", position->first, position->second);
+}
+
+std::optional<QString> counterWords(const QList<CrateItem> &items, qsizetype current)
+{
+    const auto position = counterPosition(items, current);
+    if (!position)
+        return std::nullopt;
+    return QString::asprintf("%d of %d", position->first, position->second);
 }
 
 qsizetype goTo(const QList<CrateItem> &items, qsizetype current, qsizetype index)

@@ -48,6 +48,8 @@ QList<CrateItem> crateItems(QList<ShelfEntry> entries, ShelfKind kind, const QLo
 // "03 OF 12": where the current record stands among the records of its section; nothing
 // while the current item is a divider or outside the list.
 std::optional<QString> counterText(const QList<CrateItem> &items, qsizetype current);
+// The same as a reader says it: "3 of 12".
+std::optional<QString> counterWords(const QList<CrateItem> &items, qsizetype current);
 
 // The item `current` becomes when the crate is asked to go to `index`. Dividers are skipped in
 // the direction of travel; where nothing lies beyond a divider (going back from the first

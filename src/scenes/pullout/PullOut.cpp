@@ -40,24 +40,24 @@ const auto putBackTitle = u"Put it back"_s;
 
 QFont factsFont()
 {
-    QFont f = fonts::font(fonts::mono(), 11);
+    QFont f = fonts::text(fonts::mono(), 11);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.54);
     return f;
 }
 
 QFont noticeFont()
 {
-    return fonts::font(fonts::sans(), 13);
+    return fonts::text(fonts::sans(), 13);
 }
 
 QFont titleFont()
 {
-    return fonts::font(fonts::serif(), 42);
+    return fonts::text(fonts::serif(), 42);
 }
 
 QFont artistFont()
 {
-    return fonts::font(fonts::sans(), 14);
+    return fonts::text(fonts::sans(), 14);
 }
 
 // The title broken into at most two lines of `width`, the second elided when it runs on.

@@ -20,7 +20,8 @@ namespace {
 
 constexpr double spineBrighten = 0.06;
 const QColor headerInk(42, 32, 23);
-const QColor captionInk(139, 122, 102);
+// Dark enough to be read at 4.5:1 on the lamp-lit wall.
+const QColor captionInk(66, 52, 40);
 
 QFont headerFont()
 {

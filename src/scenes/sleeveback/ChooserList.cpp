@@ -43,16 +43,14 @@ constexpr double spacing = 12;
 constexpr double dotSize = 6;
 constexpr double radius = 8;
 
-const QFont &titleFont()
+QFont titleFont()
 {
-    static const QFont font = fonts::font(fonts::sans(), 13.5, QFont::Medium);
-    return font;
+    return fonts::text(fonts::sans(), 13.5, QFont::Medium);
 }
 
-const QFont &artistFont()
+QFont artistFont()
 {
-    static const QFont font = fonts::font(fonts::sans(), 12);
-    return font;
+    return fonts::text(fonts::sans(), 12);
 }
 
 // Where the texts go: the title's line and the artist's, each a label's height and the
@@ -77,6 +75,12 @@ TextBoxes textBoxes(const QRectF &row, bool onDeck)
 }
 
 } // namespace
+
+int height()
+{
+    const double lines = std::ceil(QFontMetricsF(titleFont()).height()) + 1 + std::ceil(QFontMetricsF(artistFont()).height());
+    return std::max(52, int(std::ceil(lines + 2 * insetVertical)));
+}
 
 void paint(QPainter &p, const QRectF &row, const ShelfEntry &entry, bool onDeck, Look look,
            const std::optional<QImage> &cover)
@@ -156,7 +160,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
         // As narrow as can be: the list draws each row across its whole width.
-        return {1, chooserrow::height + chooserrow::gap};
+        return {1, chooserrow::height() + chooserrow::gap};
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -288,7 +292,7 @@ int ChooserList::coverPixels() const
 QSize ChooserList::minimumSizeHint() const
 {
     // Two rows at least; never wider than anything around it asks.
-    return {0, 2 * (chooserrow::height + chooserrow::gap)};
+    return {0, 2 * (chooserrow::height() + chooserrow::gap)};
 }
 
 void ChooserList::keyPressEvent(QKeyEvent *event)

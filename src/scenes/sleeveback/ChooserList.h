@@ -17,8 +17,9 @@ class ChooserModel;
 
 namespace chooserrow {
 
-// A row of the chooser: 52 points with 2 between rows; a 40-point cover and two lines.
-inline constexpr int height = 52;
+// A row of the chooser: 52 points, or as tall as its two lines need when the desktop's font
+// is large, with 2 between rows; a 40-point cover and two lines.
+int height();
 inline constexpr int gap = 2;
 inline constexpr int coverSize = 40;
 

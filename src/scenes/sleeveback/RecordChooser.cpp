@@ -29,7 +29,7 @@ namespace {
 
 QFont tracked(const QString &family, double size, double tracking, int weight = QFont::Normal)
 {
-    QFont font = fonts::font(family, size, weight);
+    QFont font = fonts::text(family, size, weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
 }
@@ -93,7 +93,7 @@ void RecordChooser::makeHeader()
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(2);
     column->addWidget(panelLabel(u"YOUR RECORDS"_s, tracked(fonts::mono(), 11, 1.54), panel::ember(), titles));
-    column->addWidget(panelLabel(u"Pick a record"_s, fonts::font(fonts::serif(), 32), panel::bright(), titles));
+    column->addWidget(panelLabel(u"Pick a record"_s, fonts::text(fonts::serif(), 32), panel::bright(), titles));
 
     QList<QWidget *> buttons;
     auto *reload = new GlassIconButton(GlassIconButton::Icon::reload, false, u"Reload your library"_s);
@@ -169,7 +169,7 @@ void RecordChooser::showLibraryState()
             progress->setStyleSheet(panel::progressStyle());
             shown = progress;
         } else if (state == State::error) {
-            auto *text = new WrappingLabel(error, fonts::font(fonts::sans(), 13), panel::dim());
+            auto *text = new WrappingLabel(error, fonts::text(fonts::sans(), 13), panel::dim());
             text->setObjectName(u"library-error"_s);
             shown = text;
         }

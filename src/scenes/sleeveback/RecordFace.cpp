@@ -21,6 +21,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 
 namespace velloran {
 
@@ -31,7 +34,7 @@ namespace {
 
 QFont tracked(const QString &family, double size, double tracking, int weight = QFont::Normal)
 {
-    QFont font = fonts::font(family, size, weight);
+    QFont font = fonts::text(family, size, weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return font;
 }
@@ -43,12 +46,14 @@ public:
         : ControlButton(parent)
     {
         setText(title);
+        setAccessibleName(sleeveback::sentenceCase(title));
         setFont(tracked(fonts::mono(), 11, 1.54, QFont::Medium));
         setCursor(Qt::PointingHandCursor);
     }
     QSize sizeHint() const override
     {
-        return {int(QFontMetricsF(font()).horizontalAdvance(text())) + 16, 22};
+        const QFontMetricsF metrics(font());
+        return {int(metrics.horizontalAdvance(text())) + 16, std::max(22, int(std::ceil(metrics.height())) + 6)};
     }
 
 protected:
@@ -89,7 +94,7 @@ public:
         heading->addWidget(panelLabel(sleeveback::sideHeading(side), tracked(fonts::mono(), 11, 1.54, QFont::Medium),
                                       panel::dim(), this));
         heading->addStretch(1);
-        heading->addWidget(panelLabel(durationText(side.durationMs), fonts::font(fonts::mono(), 11), panel::faint(), this));
+        heading->addWidget(panelLabel(durationText(side.durationMs), fonts::text(fonts::mono(), 11), panel::faint(), this));
         column->addLayout(heading);
 
         const PlaybackController &controller = turntable.controller();
@@ -104,18 +109,18 @@ public:
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(8, 6, 8, 6);
             line->setSpacing(6);
-            QLabel *number = panelLabel(QString::number(i + 1), fonts::font(fonts::mono(), 11),
+            QLabel *number = panelLabel(QString::number(i + 1), fonts::text(fonts::mono(), 11),
                                         current ? panel::ember() : panel::faint(), row);
             number->setFixedWidth(24);
             line->addWidget(number, 0, Qt::AlignTop);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(1);
             texts->addWidget(new WrappingLabel(
-                track.title, fonts::font(fonts::sans(), 13.5, current ? QFont::Medium : QFont::Normal), panel::bright(), row));
+                track.title, fonts::text(fonts::sans(), 13.5, current ? QFont::Medium : QFont::Normal), panel::bright(), row));
             if (record.kind == Record::Kind::playlist && !track.artist.isEmpty())
-                texts->addWidget(new WrappingLabel(track.artist, fonts::font(fonts::sans(), 11.5), panel::dim(), row));
+                texts->addWidget(new WrappingLabel(track.artist, fonts::text(fonts::sans(), 11.5), panel::dim(), row));
             line->addLayout(texts, 1);
-            line->addWidget(panelLabel(durationText(track.durationMs), fonts::font(fonts::mono(), 11), panel::dim(), row),
+            line->addWidget(panelLabel(durationText(track.durationMs), fonts::text(fonts::mono(), 11), panel::dim(), row),
                             0, Qt::AlignTop);
             const qint64 sideIndex = side.index;
             QPointer<Turntable> deck(&turntable);
@@ -187,10 +192,10 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
                                     panel::ember(), titles);
     facts->setObjectName(u"facts"_s);
     column->addWidget(facts);
-    auto *title = new WrappingLabel(record.title, fonts::font(fonts::serif(), 38), panel::bright(), titles);
+    auto *title = new WrappingLabel(record.title, fonts::text(fonts::serif(), 38), panel::bright(), titles);
     title->setObjectName(u"title"_s);
     column->addWidget(title);
-    column->addWidget(new WrappingLabel(record.artist, fonts::font(fonts::sans(), 14), panel::dim(), titles));
+    column->addWidget(new WrappingLabel(record.artist, fonts::text(fonts::sans(), 14), panel::dim(), titles));
     const DrawerButtons drawer = drawerButtons(pinned);
     connect(drawer.pin, &QAbstractButton::clicked, this, &RecordFace::pinToggled);
     connect(drawer.hide, &QAbstractButton::clicked, this, &RecordFace::closeRequested);
@@ -228,7 +233,7 @@ RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     auto *line = new QHBoxLayout(ending);
     line->setContentsMargins(8, 4, 0, 0);
     line->setSpacing(10);
-    line->addWidget(panelLabel(u"At the end of a side"_s, fonts::font(fonts::sans(), 13), panel::dim(), ending));
+    line->addWidget(panelLabel(u"At the end of a side"_s, fonts::text(fonts::sans(), 13), panel::dim(), ending));
     line->addStretch(1);
     auto *choice = new SegmentedControl(SegmentLook::panel(), {{u"Stop"_s, u"stop"_s}, {u"Flip"_s, u"flip"_s}}, ending);
     choice->setSelectedIndex(player.autoFlip() ? 1 : 0);

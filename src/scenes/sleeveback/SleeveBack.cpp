@@ -6,6 +6,9 @@
 #include "model/RecordFetch.h"
 #include "playback/DeckChanges.h"
 #include "playback/Turntable.h"
+#include "controls/PillButton.h"
+#include "controls/RowButton.h"
+#include "scenes/sleeveback/ChooserFilter.h"
 #include "scenes/sleeveback/PanelColours.h"
 #include "scenes/sleeveback/RecordChooser.h"
 #include "scenes/sleeveback/RecordFace.h"
@@ -20,6 +23,8 @@
 
 namespace velloran {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The first control of a face in the order Tab visits them.
@@ -31,6 +36,29 @@ QWidget *firstStop(QWidget *content)
             return next;
     }
     return nullptr;
+}
+
+// Where the keyboard starts on a face: the chooser's filter; on the record's face the track
+// playing, else the main action; the first stop when none of them can take it.
+QWidget *startStop(QWidget *content)
+{
+    QWidget *start = nullptr;
+    if (qobject_cast<RecordChooser *>(content)) {
+        if (auto *filter = content->findChild<ChooserFilter *>(); filter && !filter->isHidden())
+            start = filter;
+    } else if (content) {
+        for (RowButton *row : content->findChildren<RowButton *>())
+            if (row->isHighlighted() && row->objectName().startsWith(u"track-"_s)) {
+                start = row;
+                break;
+            }
+        // The pills come with the main action first.
+        if (const auto *pills = content->findChild<QWidget *>(u"pills"_s); pills && !start)
+            start = pills->findChild<PillButton *>();
+    }
+    if (start && start->isEnabled())
+        return start;
+    return content ? firstStop(content) : nullptr;
 }
 
 } // namespace
@@ -191,7 +219,7 @@ void SleeveBack::rebuildNow()
         content->setParent(m_scroll->viewport());
         content->show();
         QWidget *again = focusedName.isEmpty() ? nullptr : content->findChild<QWidget *>(focusedName);
-        focusNext = again && again->focusPolicy() & Qt::TabFocus ? again : firstStop(content);
+        focusNext = again && again->focusPolicy() & Qt::TabFocus ? again : startStop(content);
         if (focusNext)
             focusNext->setFocus(Qt::TabFocusReason);
     }
@@ -204,14 +232,11 @@ void SleeveBack::rebuildNow()
         m_scroll->ensureWidgetVisible(focusNext);
 }
 
-void SleeveBack::focusFirst()
+void SleeveBack::focusStart()
 {
-    QWidget *content = m_scroll->widget();
-    if (!content)
-        return;
-    if (QWidget *next = firstStop(content)) {
-        next->setFocus(Qt::TabFocusReason);
-        m_scroll->ensureWidgetVisible(next);
+    if (QWidget *start = startStop(m_scroll->widget())) {
+        start->setFocus(Qt::TabFocusReason);
+        m_scroll->ensureWidgetVisible(start);
     }
 }
 

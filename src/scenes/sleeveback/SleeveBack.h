@@ -42,8 +42,9 @@ public:
     void escape();
     // Builds the face again from the models at once (normally done after the current event).
     void rebuildNow();
-    // Gives the keyboard to the first control of the face shown.
-    void focusFirst();
+    // Gives the keyboard to where it starts in the face shown: the track playing, else the
+    // record's main action ("Put it on"); in the chooser its filter; else the first control.
+    void focusStart();
     // Picks a record in the chooser, as a click on its row does.
     void pick(const ShelfEntry &entry);
 

@@ -5,6 +5,7 @@
 #include "paint/Fonts.h"
 #include "paint/FractionText.h"
 #include "scenes/sleeveback/PanelColours.h"
+#include "scenes/sleeveback/SleeveBackRules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,8 @@ QLabel *panelLabel(const QString &text, const QFont &font, const QColor &colour,
     label->setPalette(palette);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (const QString said = sleeveback::sentenceCase(text); said != text)
+        label->setAccessibleName(said);
     return label;
 }
 
@@ -130,7 +133,7 @@ Notice::Notice(const QString &text, const QString &button, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
-    m_label = new WrappingLabel(text, fonts::font(fonts::sans(), 13), panel::bright(), this);
+    m_label = new WrappingLabel(text, fonts::text(fonts::sans(), 13), panel::bright(), this);
     row->addWidget(m_label, 1);
     if (!button.isEmpty()) {
         m_button = new PillButton(button, true, this);

@@ -70,6 +70,34 @@ QString sideHeading(const Side &side)
     return u"SIDE "_s + side.letter();
 }
 
+QString sentenceCase(const QString &printed)
+{
+    if (printed != printed.toUpper() || printed == printed.toLower())
+        return printed;
+    QString said;
+    said.reserve(printed.size());
+    qsizetype wordStart = 0;
+    const auto endWord = [&](qsizetype end) {
+        const QString word = printed.mid(wordStart, end - wordStart);
+        said += word.size() > 2 ? word.toLower() : word;
+    };
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        if (printed[i].isLetter())
+            continue;
+        endWord(i);
+        said += printed[i];
+        wordStart = i + 1;
+    }
+    endWord(printed.size());
+    for (QChar &c : said) {
+        if (c.isLetter()) {
+            c = c.toUpper();
+            break;
+        }
+    }
+    return said;
+}
+
 QString trackRowName(qint64 index, const Track &track, bool withArtist)
 {
     const QString by = withArtist && !track.artist.isEmpty() ? u" by "_s + track.artist : QString();

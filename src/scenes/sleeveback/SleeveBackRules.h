@@ -57,6 +57,11 @@ bool isCurrentTrack(const PlaybackController &controller, const QString &recordI
 
 // "SIDE A" and its length.
 QString sideHeading(const Side &side);
+
+// Words printed in capitals, as a reader should say them: "YOUR RECORDS" is "Your records",
+// "SIDE A" "Side A"; a word of one or two letters ("LP", "A") stays as it is printed. Text
+// that is not all capitals is returned as it is.
+QString sentenceCase(const QString &printed);
 // What assistive technology reads for a track's row, "3. Glass, 2:45" (with the artist where
 // the row shows it, on a playlist's), and for a record's row in the chooser.
 QString trackRowName(qint64 index, const Track &track, bool withArtist);

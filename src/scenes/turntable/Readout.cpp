@@ -28,7 +28,7 @@ constexpr double padY = 6;
 
 QFont runFont(bool emphasised)
 {
-    return fonts::font(fonts::mono(), 12, emphasised ? QFont::Medium : QFont::Normal);
+    return fonts::text(fonts::mono(), 12, emphasised ? QFont::Medium : QFont::Normal);
 }
 
 double runsWidth(const QList<ReadoutRun> &runs)

@@ -57,7 +57,8 @@ void StageKeys::enter(Qt::FocusReason reason)
         setFocused(stops().front());
     else if (reason == Qt::BacktabFocusReason)
         setFocused(stops().back());
-    if (focusByKeyboard(reason).value_or(false))
+    // A first focus that comes with the window follows the last input, as the controls' does.
+    if (focusByKeyboard(reason).value_or(keyboardInUse()))
         setShowsRing(true);
     if (m_focused == before)
         Q_EMIT focusedChanged(m_focused);

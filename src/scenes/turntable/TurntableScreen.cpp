@@ -120,6 +120,10 @@ TurntableScreen::TurntableScreen(Turntable &turntable, LibraryAccess &library, C
     m_panel = new DrawerPanel(*m_drawer, this);
     m_panel->setAccessibleName(u"Drawer"_s);
     m_sleeveBack = new SleeveBack(turntable, library, m_panel, store, false);
+    // The focus given to the screen goes to the deck's first control. The drawer's tab comes
+    // just before the deck in the order of Tab, so that Shift+Tab from there reaches the records.
+    setFocusProxy(m_stage);
+    setTabOrder(m_tab, m_stage);
 
     connect(m_stage, &TabletopStage::tapped, m_drawer, &Drawer::tapStage);
     connect(m_tab, &DrawerTab::clicked, m_drawer, &Drawer::clickTab);
@@ -159,15 +163,21 @@ void TurntableScreen::followDrawer(bool open)
     const bool tabFocused = m_tab->hasFocus();
     const QWidget *focused = focusWidget();
     const bool panelFocused = focused && m_panel->isAncestorOf(focused);
-    m_tab->setVisible(!open);
     m_sleeveBack->setOpen(open);
     m_shift.setTarget(open ? 0 : drawerWidth() + 40);
     m_drawerFrames.startFromNow();
     m_panel->setVisible(true);
-    if (open && tabFocused)
-        m_sleeveBack->focusFirst();
-    else if (!open && panelFocused)
-        m_tab->setFocus(Qt::ShortcutFocusReason);
+    // The tab is hidden only once the keyboard has left it, so that the focus goes straight
+    // where it is sent and not through the next control on the way.
+    if (open) {
+        if (tabFocused)
+            m_sleeveBack->focusStart();
+        m_tab->hide();
+    } else {
+        m_tab->show();
+        if (panelFocused)
+            m_tab->setFocus(Qt::ShortcutFocusReason);
+    }
 }
 
 void TurntableScreen::stepDrawer()
@@ -260,7 +270,9 @@ void TurntableScreen::layoutOverlays()
     m_panel->setGeometry(w - panelWidth + shift, 0, panelWidth, h);
     m_sleeveBack->setGeometry(drawerPadding, drawerPadding, drawer, std::max(0, h - 2 * drawerPadding));
     // Fully out of sight, the drawer takes no pointer and costs no painting.
-    m_panel->setVisible(shift < drawer + 2 * drawerPadding);
+    // An open drawer stays shown from its first frame, before it has moved in: hiding it would
+    // send the keyboard inside it elsewhere.
+    m_panel->setVisible(m_drawer->isOpen() || shift < drawer + 2 * drawerPadding);
     m_readout->raise();
     m_strip->raise();
     m_tab->raise();

@@ -129,15 +129,20 @@ TEST(CrateItems, DividersBeforeEachSectionPlaylistsLast)
 TEST(CrateCounter, PositionAmongTheRecordsOfTheSection)
 {
     const QList<CrateItem> items = sample(); // [A] a1 a2 [B] b1 [C] c1 c2 c3
+    // As printed on the board, and as a reader says it.
     const struct {
         qsizetype current;
         std::optional<QString> text;
+        std::optional<QString> words;
     } cases[] = {
-        {1, u"01 OF 02"_s}, {2, u"02 OF 02"_s}, {4, u"01 OF 01"_s}, {8, u"03 OF 03"_s},
-        {0, std::nullopt},  {3, std::nullopt},  {-1, std::nullopt}, {9, std::nullopt},
+        {1, u"01 OF 02"_s, u"1 of 2"_s}, {2, u"02 OF 02"_s, u"2 of 2"_s}, {4, u"01 OF 01"_s, u"1 of 1"_s},
+        {8, u"03 OF 03"_s, u"3 of 3"_s}, {0, std::nullopt, std::nullopt}, {3, std::nullopt, std::nullopt},
+        {-1, std::nullopt, std::nullopt}, {9, std::nullopt, std::nullopt},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(counterText(items, c.current), c.text) << c.current;
+        EXPECT_EQ(counterWords(items, c.current), c.words) << c.current;
+    }
 
     // More than 99 records in a section still count.
     QList<ShelfEntry> many;

@@ -11,6 +11,7 @@
 #include "scenes/turntable/TurntableScreen.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,9 +74,14 @@ TEST_F(ScreenKeyboardTest, TabVisitsTheDecksControlsThenTheDrawerWhichTakesTheKe
     deck.advance(3);
     TabletopStage &stage = screen.stage();
 
+    // The focus given to the screen goes to the deck; Tab from the drawer's tab, just before
+    // it, enters the deck at its first control.
     screen.setFocus();
+    ASSERT_TRUE(stage.hasFocus());
+    screen.drawerTab().setFocus(Qt::TabFocusReason);
     key(Qt::Key_Tab);
     ASSERT_TRUE(stage.hasFocus());
+    EXPECT_EQ(stage.keys().focused(), StageKeys::stops().front());
     const QRect power = stage.fit().toWindow(deck::powerButtonFrame).toAlignedRect();
     QList<Control> visited{stage.keys().focused()};
     EXPECT_TRUE(stage.focusRingArea().contains(power)) << "the ring goes round the power knob";
@@ -95,14 +101,20 @@ TEST_F(ScreenKeyboardTest, TabVisitsTheDecksControlsThenTheDrawerWhichTakesTheKe
     key(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(stage.hasFocus());
     EXPECT_EQ(stage.keys().focused(), Control::tonearm);
+    // Shift+Tab from the deck's first control goes back to the drawer's tab.
+    screen.drawerTab().setFocus(Qt::TabFocusReason);
     key(Qt::Key_Tab);
+    ASSERT_EQ(stage.keys().focused(), StageKeys::stops().front());
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &screen.drawerTab());
 
-    // Return opens the drawer and the keyboard goes into it; Escape closes it and returns to the tab.
+    // Return opens the drawer and the keyboard goes into it, to the track playing; Escape
+    // closes it and returns to the tab.
     key(Qt::Key_Return);
     EXPECT_TRUE(screen.drawer().isOpen());
     ASSERT_TRUE(QApplication::focusWidget());
     EXPECT_TRUE(screen.sleeveBack().isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), u"records"_s);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u"track-0-0"_s);
 
     // Tab reaches the track rows; the face made anew when a row plays keeps the keyboard there.
     QWidget *row = nullptr;
@@ -123,6 +135,37 @@ TEST_F(ScreenKeyboardTest, TabVisitsTheDecksControlsThenTheDrawerWhichTakesTheKe
     key(Qt::Key_Escape);
     EXPECT_FALSE(screen.drawer().isOpen());
     EXPECT_EQ(QApplication::focusWidget(), &screen.drawerTab());
+}
+
+// From an empty deck to a record playing by keys alone: Shift+Tab to the drawer's tab, Return
+// to open it (the keyboard goes to the filter), Return to pick the first record (the keyboard
+// stays on "Put it on"), Return to play it.
+TEST_F(ScreenKeyboardTest, AnEmptyDeckReachesARecordPlayingInFourKeys)
+{
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    show(screen);
+    screen.setFocus();
+    ASSERT_TRUE(screen.stage().hasFocus());
+
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), &screen.drawerTab());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(screen.drawer().isOpen());
+    EXPECT_TRUE(qobject_cast<QLineEdit *>(QApplication::focusWidget())) << "the filter, on an empty deck";
+    EXPECT_FALSE(screen.drawerTab().isVisible());
+
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck.turntable.record().has_value(); }, 2'000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u"pill-Put it on"_s)
+        << QApplication::focusWidget()->metaObject()->className();
+
+    key(Qt::Key_Return);
+    deck.advance(3);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(deck.engine.plays.empty());
+    EXPECT_EQ(deck.engine.plays.back().uris.front(), record.sides.front().tracks.front().uri);
 }
 
 TEST_F(ScreenKeyboardTest, StartStopPitchAndTonearmWorkByKeysAlone)

@@ -213,6 +213,24 @@ TEST(PileLayout, HoverMovesStraightFromOneSleeveToTheOther)
     EXPECT_FALSE(b.id());
 }
 
+// What a reader says for words the panel prints in capitals.
+TEST(SleeveBackRules, CapitalsAreReadInSentenceCase)
+{
+    const struct {
+        QString printed;
+        QString said;
+    } cases[] = {
+        {u"YOUR RECORDS"_s, u"Your records"_s},
+        {u"SIDE A"_s, u"Side A"_s},
+        {u"PLAYLIST · 45"_s, u"Playlist · 45"_s},
+        {u"LP · 1978 · 33\u2153"_s, u"LP · 1978 · 33\u2153"_s},
+        {u"Pick a record"_s, u"Pick a record"_s},
+        {u"4:10"_s, u"4:10"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sleeveback::sentenceCase(c.printed), c.said) << c.printed.toStdString();
+}
+
 TEST(SleeveBackRules, FactsNoticesAndEscape)
 {
     Record album = sampleRecord(u"a"_s, u"A"_s);

@@ -39,8 +39,11 @@ protected:
 
     void SetUp() override { deck.library.add(record); }
 
+    // The stage's drawings, without the keyboard's ring, which the window made active last
+    // wears.
     static QImage paint(TabletopStage &stage, qreal dpr)
     {
+        stage.keys().setShowsRing(false);
         QImage image(stage.size() * dpr, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         QPainter painter(&image);
