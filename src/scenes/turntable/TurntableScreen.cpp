@@ -204,6 +204,21 @@ void TurntableScreen::resizeEvent(QResizeEvent *event)
     layoutOverlays();
 }
 
+bool TurntableScreen::focusNextPrevChild(bool next)
+{
+    // The drawer's tab and the deck are neighbours whatever else the window's order of Tab
+    // holds: Shift+Tab from the deck's first control reaches the tab, Tab from the tab the deck.
+    if (!next && m_stage->hasFocus() && m_tab->isVisible()) {
+        m_tab->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    if (next && m_tab->hasFocus()) {
+        m_stage->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void TurntableScreen::keepReadoutClearOf(QRect area)
 {
     if (area == m_readoutKeepsClearOf)
