@@ -105,10 +105,12 @@ bool stretchDevicePixels(QPainter &painter, const QRectF &target, const QImage &
     if (!landing || landing->pixels.isEmpty())
         return false;
     const QRect pixels = landing->pixels;
-    const double sx = double(source.width()) / pixels.width();
-    const double sy = double(source.height()) / pixels.height();
-    const auto sourceColumn = [&](int x) { return std::min(source.width() - 1, int((x - pixels.left() + 0.5) * sx)); };
-    const auto sourceRow = [&](int y) { return std::min(source.height() - 1, int((y - pixels.top() + 0.5) * sy)); };
+    // The source pixel under the centre of a target pixel, in whole numbers.
+    const auto nearest = [](int at, int targetLength, int sourceLength) {
+        return std::min(sourceLength - 1, int((2 * qint64(at) + 1) * sourceLength / (2 * qint64(targetLength))));
+    };
+    const auto sourceColumn = [&](int x) { return nearest(x - pixels.left(), pixels.width(), source.width()); };
+    const auto sourceRow = [&](int y) { return nearest(y - pixels.top(), pixels.height(), source.height()); };
     // The pixels the engine draws on (not detached from it).
     auto *bits = const_cast<uchar *>(landing->image->constBits());
     const qsizetype stride = landing->image->bytesPerLine();
