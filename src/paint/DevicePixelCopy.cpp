@@ -148,22 +148,4 @@ bool stretchDevicePixels(QPainter &painter, const QRectF &target, const QImage &
     return true;
 }
 
-bool copyDevicePixels(QPainter &painter, const QRectF &target, const QImage &source, const QRect &sourceRect)
-{
-    const std::optional<Landing> landing = landingOf(painter, target, source);
-    if (!landing || landing->pixels.size() != sourceRect.size())
-        return false;
-    const QPoint offset = sourceRect.topLeft() - landing->pixels.topLeft();
-    // The pixels the engine draws on (not detached from it).
-    auto *bits = const_cast<uchar *>(landing->image->constBits());
-    const qsizetype stride = landing->image->bytesPerLine();
-    forEachRepainted(painter, landing->area, [&](const QRect &part) {
-        const size_t bytes = size_t(part.width()) * 4;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::memcpy(bits + y * stride + qsizetype(part.left()) * 4,
-                        source.constScanLine(y + offset.y()) + qsizetype(part.left() + offset.x()) * 4, bytes);
-    });
-    return true;
-}
-
 } // namespace velloran

@@ -30,37 +30,33 @@ QImage canvas(QSize size, qreal dpr)
 
 } // namespace
 
-// At whole device pixels the copy is what the raster engine draws, clipped as it clips; at a
-// fraction of a pixel, or on a device that is not an image, it leaves the drawing to Qt.
-TEST(DevicePixelCopyTest, CopiesAsTheEngineDrawsWithinTheClipOrDeclines)
+// Laid where the raster engine would draw the image, clipped as it clips; at a fraction of a
+// pixel, or on a device that is not an image, the drawing is left to Qt.
+TEST(DevicePixelCopyTest, StretchesWithinTheClipOrDeclines)
 {
-    const QImage source = numbered(QSize(12, 8));
+    const QImage source = numbered(QSize(10, 6));
     for (const qreal dpr : {1.0, 2.0}) {
         SCOPED_TRACE(dpr);
-        QImage copied = canvas(QSize(20, 12), dpr);
-        QImage drawn = copied;
+        QImage stretched = canvas(QSize(20, 12), dpr);
+        QImage drawn = stretched;
         const QRectF target(QPointF(3, 2), QSizeF(10, 6) / dpr);
-        const QRect part(1, 1, 10, 6);
         const QRectF clip(4, 1, 20, 4.5);
         {
-            QPainter p(&copied);
+            QPainter p(&stretched);
             p.setClipRect(clip);
-            EXPECT_TRUE(copyDevicePixels(p, target, source, part));
+            EXPECT_TRUE(stretchDevicePixels(p, target, source));
         }
         {
             QPainter p(&drawn);
             p.setClipRect(clip);
-            p.drawImage(target, source, part);
+            p.drawImage(target, source);
         }
-        EXPECT_EQ(copied, drawn);
-
-        QPainter p(&copied);
-        EXPECT_FALSE(copyDevicePixels(p, target.translated(0.25, 0), source, part));
-        EXPECT_FALSE(copyDevicePixels(p, target, source, QRect(1, 1, 9, 6)));
+        EXPECT_EQ(stretched, drawn);
+        QPainter p(&stretched);
+        EXPECT_FALSE(stretchDevicePixels(p, target.translated(0.25, 0), source));
     }
     QPicture picture;
     QPainter p(&picture);
-    EXPECT_FALSE(copyDevicePixels(p, QRectF(0, 0, 12, 8), source, source.rect()));
     EXPECT_FALSE(stretchDevicePixels(p, QRectF(0, 0, 24, 16), source));
 }
 
