@@ -105,10 +105,12 @@ bool stretchDevicePixels(QPainter &painter, const QRectF &target, const QImage &
     if (!landing || landing->pixels.isEmpty())
         return false;
     const QRect pixels = landing->pixels;
-    const double sx = double(source.width()) / pixels.width();
-    const double sy = double(source.height()) / pixels.height();
-    const auto sourceColumn = [&](int x) { return std::min(source.width() - 1, int((x - pixels.left() + 0.5) * sx)); };
-    const auto sourceRow = [&](int y) { return std::min(source.height() - 1, int((y - pixels.top() + 0.5) * sy)); };
+    // The source pixel under the centre of a target pixel, in whole numbers.
+    const auto nearest = [](int at, int targetLength, int sourceLength) {
+        return std::min(sourceLength - 1, int((2 * qint64(at) + 1) * sourceLength / (2 * qint64(targetLength))));
+    };
+    const auto sourceColumn = [&](int x) { return nearest(x - pixels.left(), pixels.width(), source.width()); };
+    const auto sourceRow = [&](int y) { return nearest(y - pixels.top(), pixels.height(), source.height()); };
     // The pixels the engine draws on (not detached from it).
     auto *bits = const_cast<uchar *>(landing->image->constBits());
     const qsizetype stride = landing->image->bytesPerLine();
@@ -142,24 +144,6 @@ bool stretchDevicePixels(QPainter &painter, const QRectF &target, const QImage &
             for (const Run &run : runs)
                 std::memcpy(out + qsizetype(run.x) * 4, in + qsizetype(run.from) * 4, size_t(run.length) * 4);
         }
-    });
-    return true;
-}
-
-bool copyDevicePixels(QPainter &painter, const QRectF &target, const QImage &source, const QRect &sourceRect)
-{
-    const std::optional<Landing> landing = landingOf(painter, target, source);
-    if (!landing || landing->pixels.size() != sourceRect.size())
-        return false;
-    const QPoint offset = sourceRect.topLeft() - landing->pixels.topLeft();
-    // The pixels the engine draws on (not detached from it).
-    auto *bits = const_cast<uchar *>(landing->image->constBits());
-    const qsizetype stride = landing->image->bytesPerLine();
-    forEachRepainted(painter, landing->area, [&](const QRect &part) {
-        const size_t bytes = size_t(part.width()) * 4;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::memcpy(bits + y * stride + qsizetype(part.left()) * 4,
-                        source.constScanLine(y + offset.y()) + qsizetype(part.left() + offset.x()) * 4, bytes);
     });
     return true;
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/shelf/WallFramePainter.h"
 
-#include "paint/DevicePixelCopy.h"
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
@@ -68,11 +67,8 @@ void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dp
         bare -= QRect(QPoint(int(std::ceil(run.left())), int(std::ceil(run.top()))),
                       QPoint(int(std::floor(run.right())) - 1, int(std::floor(run.bottom())) - 1));
     }
-    for (const QRect &part : bare) {
-        const QRectF pixels = WallDrawings::wallPixels(wall, frame.size, QRectF(part), dpr);
-        if (!copyDevicePixels(painter, QRectF(part), wall, pixels.toAlignedRect()))
-            painter.drawImage(QRectF(part), wall, pixels);
-    }
+    for (const QRect &part : bare)
+        painter.drawImage(QRectF(part), wall, WallDrawings::wallPixels(wall, frame.size, QRectF(part), dpr));
 
     painter.save();
     painter.setClipRect(exposed);
@@ -177,8 +173,7 @@ void WallFramePainter::paintShelves(QPainter &painter, const WallFrame &frame, c
                            QPoint(edge(device.right()) - 1, edge(device.bottom()) - 1));
         const QImage &image = m_spines.image(look, dpr, pixels.size());
         const QRectF target(QPointF(pixels.topLeft()) / dpr, QSizeF(pixels.size()) / dpr);
-        if (!copyDevicePixels(painter, target, image, image.rect()))
-            painter.drawImage(target, image);
+        painter.drawImage(target, image);
     };
     const auto drawSpine = [&](const QRectF &rect, const SpineLook &look) {
         painter.setWorldTransform(QTransform());
