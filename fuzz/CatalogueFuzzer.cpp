@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Web API's answers: every record type the program decodes, and the records built from
-// a decoded album or playlist. Whatever decodes must encode and decode to the same value.
+// a decoded album or playlist. Whatever decodes must encode and decode to the same value, and
+// a page of tracks packed must give back the same tracks.
 
 #include "FuzzCheck.h"
 
@@ -46,14 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     decode<SpotifyPage<SpotifySavedAlbum>>(value);
     decode<SpotifyPage<SpotifyPlaylist>>(value);
-    decode<SpotifyPage<SpotifyTrack>>(value);
+    if (const auto tracks = decode<SpotifyPage<SpotifyTrack>>(value))
+        require(PackedTrackPage(*tracks).page() == *tracks, "a packed page of tracks gives them back");
     const auto items = decode<SpotifyPage<SpotifyPlaylistItem>>(value);
     const auto album = decode<SpotifyAlbum>(value);
     const auto playlist = decode<SpotifyPlaylist>(value);
 
     // The records built from what decoded: sides, durations and artwork choice.
     if (album) {
-        const Record record = Record::fromAlbum(*album, album->tracks ? album->tracks->items : QList<SpotifyTrack>{});
+        const Record record = Record::fromAlbum(*album, album->tracks ? album->tracks->items() : QList<SpotifyTrack>{});
         require(Record::fromJson(record.toJson()) == record, "a record from an album encodes to itself");
     }
     if (playlist && items) {

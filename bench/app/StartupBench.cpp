@@ -14,33 +14,23 @@
 
 #include "../collection/CollectionFixture.h"
 #include "ProcessTree.h"
+#include "StartedProgram.h"
 
 #include "app/MainWindow.h"
-#include "app/ProgramServices.h"
 #include "appmodel/AppModel.h"
-#include "core/Clock.h"
 #include "model/AtomicFile.h"
-#include "model/LibraryPreload.h"
 #include "model/SupportDirectory.h"
-#include "paint/FontRegistration.h"
-#include "paint/PaintingThreads.h"
 #include "scenes/shelf/ShelfView.h"
-#include "spotify/AuthorizationOpener.h"
-#include "spotify/TokenStore.h"
-#include "webplayer/WebEngineSetup.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QFile>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 using namespace velloran;
 using namespace Qt::StringLiterals;
@@ -90,11 +80,6 @@ private:
     double m_begun = 0;
 };
 
-class NoBrowser final : public AuthorizationOpener {
-public:
-    bool open(const QUrl &) override { return false; }
-};
-
 } // namespace
 
 // Writes the library into a fresh data folder, then measures a second process that starts
@@ -129,34 +114,15 @@ int main(int argc, char **argv)
     const QString home = QString::fromLocal8Bit(argv[2]);
     qputenv("XDG_DATA_HOME", QString(home + u"/data"_s).toUtf8());
     qputenv("XDG_CONFIG_HOME", QString(home + u"/config"_s).toUtf8());
-    // As the program's entry does: the heaps set up, then the snapshot read from the first moment.
-    keepFreedPicturesReturned();
-    LibraryPreload preload(supportLocation(Library::fileName()));
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    prepareWebEngine();
-    QApplication app(argc, argv);
-    const double appReady = processAge();
-
-    // As the program's services do.
-    limitPaintingThreads();
-    fonts::registerBundledFonts();
-    QSettings settings(home + u"/settings.ini"_s, QSettings::IniFormat);
-    QNetworkAccessManager network;
-    MemoryTokenStore tokens;
-    tokens.setData(Tokens{u"access"_s, u"refresh"_s, addSeconds(SystemClock::shared().now(), 3600)}.toJson());
-    NoBrowser opener;
     // Nothing listens at port 9: every request fails at once, as without a network.
-    AppModel model(AppModel::Services{SystemClock::shared(), settings, &network, tokens, opener,
-                                      SpotifyConfig::forServer(QUrl(u"http://127.0.0.1:9"_s)), makeWebPlaybackEngine,
-                                      {}, [&preload] { return preload.take(); }});
-    const double modelReady = processAge();
+    bench::StartedProgram program(argc, argv, home + u"/settings.ini"_s, QUrl(u"http://127.0.0.1:9"_s));
+    AppModel &model = program.model();
     FirstPaint watcher;
-    app.installEventFilter(&watcher);
+    program.app().installEventFilter(&watcher);
     std::unique_ptr<MainWindow> window = makeMainWindow(model);
     window->show();
-    std::printf("  (application %.0f ms, model %.0f ms, window %.0f ms)\n", appReady * 1000, modelReady * 1000,
-                processAge() * 1000);
+    std::printf("  (application %.0f ms, model %.0f ms, window %.0f ms)\n", program.applicationReady() * 1000,
+                program.modelReady() * 1000, processAge() * 1000);
     const int status = QApplication::exec();
     window.reset();
     return status;

@@ -29,26 +29,19 @@
 // Run it inside a D-Bus session (dbus-run-session) so that the MPRIS player has a bus.
 
 #include "../app/ProcessTree.h"
+#include "../app/StartedProgram.h"
 
 #include "app/MainWindow.h"
-#include "app/ProgramServices.h"
 #include "appmodel/AppModel.h"
 #include "controls/SearchField.h"
-#include "core/Clock.h"
 #include "model/AtomicFile.h"
-#include "model/LibraryPreload.h"
 #include "model/SupportDirectory.h"
-#include "paint/FontRegistration.h"
-#include "paint/PaintingThreads.h"
 #include "scenes/shelf/ShelfView.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "scenes/turntable/TurntableScreen.h"
-#include "spotify/AuthorizationOpener.h"
-#include "spotify/TokenStore.h"
 #include "standin/StandinCatalogue.h"
 #include "standin/StandinServer.h"
-#include "webplayer/WebEngineSetup.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -58,10 +51,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QProcess>
-#include <QSettings>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -73,7 +64,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 using namespace velloran;
 using namespace Qt::StringLiterals;
@@ -235,10 +225,13 @@ private:
     bool m_seen = false;
 };
 
-class NoBrowser final : public AuthorizationOpener {
-public:
-    bool open(const QUrl &) override { return false; }
-};
+// Without a display, the window is drawn off screen.
+void drawOffscreenWithoutADisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 QJsonArray absoluteImages(const QJsonValue &images)
 {
@@ -347,25 +340,9 @@ int measureFirstLoad(int argc, char **argv, const QString &folder, const QUrl &s
     QDir(folder + u"/first-load"_s).removeRecursively();
     qputenv("XDG_DATA_HOME", QString(folder + u"/first-load/data"_s).toUtf8());
     qputenv("XDG_CONFIG_HOME", QString(folder + u"/first-load/config"_s).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepFreedPicturesReturned();
-    LibraryPreload preload(supportLocation(Library::fileName()));
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    prepareWebEngine();
-    QApplication app(argc, argv);
-    limitPaintingThreads();
-    fonts::registerBundledFonts();
-    QSettings settings(folder + u"/first-load/config/settings.ini"_s, QSettings::IniFormat);
-    QNetworkAccessManager network;
-    MemoryTokenStore tokens;
-    tokens.setData(Tokens{access, u"refresh"_s, addSeconds(SystemClock::shared().now(), 3600)}.toJson());
-    NoBrowser opener;
-    AppModel model(AppModel::Services{SystemClock::shared(), settings, &network, tokens, opener,
-                                      SpotifyConfig::forServer(server), makeWebPlaybackEngine, {},
-                                      [&preload] { return preload.take(); }});
+    drawOffscreenWithoutADisplay();
+    bench::StartedProgram program(argc, argv, folder + u"/first-load/config/settings.ini"_s, server, access);
+    AppModel &model = program.model();
     double peak = 0;
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = std::max(peak, treePss()); });
@@ -410,37 +387,17 @@ int measure(int argc, char **argv, const QString &folder, bool startOnly)
     // A fresh settings file each run: the shelf starts where a first start does.
     QDir(folder + u"/config"_s).removeRecursively();
     qputenv("XDG_DATA_HOME", QString(folder + u"/data"_s).toUtf8());
-    // Without a display, the window is drawn off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenWithoutADisplay();
     qputenv("XDG_CONFIG_HOME", QString(folder + u"/config"_s).toUtf8());
-    // As the program's entry does: the heaps set up, then the snapshot read from the first moment.
-    keepFreedPicturesReturned();
-    LibraryPreload preload(supportLocation(Library::fileName()));
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    prepareWebEngine();
-    QApplication app(argc, argv);
-
-    // As the program's services do.
-    limitPaintingThreads();
-    fonts::registerBundledFonts();
-    QSettings settings(folder + u"/config/settings.ini"_s, QSettings::IniFormat);
-    QNetworkAccessManager network;
-    MemoryTokenStore tokens;
-    tokens.setData(Tokens{u"access"_s, u"refresh"_s, addSeconds(SystemClock::shared().now(), 3600)}.toJson());
-    NoBrowser opener;
-    AppModel model(AppModel::Services{SystemClock::shared(), settings, &network, tokens, opener,
-                                      SpotifyConfig::forServer(QUrl(nowhere)), makeWebPlaybackEngine, {},
-                                      [&preload] { return preload.take(); }});
+    bench::StartedProgram program(argc, argv, folder + u"/config/settings.ini"_s, QUrl(nowhere));
+    AppModel &model = program.model();
     FirstSpines spines;
-    app.installEventFilter(&spines);
+    program.app().installEventFilter(&spines);
     std::unique_ptr<MainWindow> window = makeMainWindow(model);
     window->show();
     while (!spines.doneAt)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    app.removeEventFilter(&spines);
+    program.app().removeEventFilter(&spines);
     std::printf("start → the shelf's first frame with spines: %.0f ms (processor time %.0f ms; %lld entries)\n",
                 *spines.doneAt * 1000, spines.processorAt * 1000,
                 static_cast<long long>(model.library().entries().size()));

@@ -30,17 +30,8 @@ void SharedNames::share(QList<SpotifyArtist> &artists)
 
 void SharedNames::share(QList<SpotifySavedAlbum> &saved)
 {
-    for (SpotifySavedAlbum &entry : saved) {
+    for (SpotifySavedAlbum &entry : saved)
         share(entry.album.artists);
-        if (!entry.album.tracks)
-            continue;
-        for (SpotifyTrack &track : entry.album.tracks->items) {
-            if (track.type)
-                share(*track.type);
-            if (track.artists)
-                share(*track.artists);
-        }
-    }
 }
 
 } // namespace velloran

@@ -10,13 +10,13 @@
 
 namespace velloran {
 
-// Keeps the names a collection repeats on every track (the artists' names, the track's type)
-// once, and gives the tracks that name the same artists one list between them, as the
-// snapshot's reader does for what it reads. The service's pages give every track copies of
-// its own; at 20,000 albums those copies were a third of the tracks' memory.
+// Keeps the artists a collection repeats on many albums once, and gives the albums that name
+// the same artists one list between them; the snapshot's reader shares the names it reads in
+// the same way. The service's pages give every album copies of its own. (The tracks' names
+// are packed with their page.)
 class SharedNames {
 public:
-    // Makes the names in the albums' tracks and artists copies of the ones seen before.
+    // Makes the albums' artists copies of the ones seen before.
     void share(QList<SpotifySavedAlbum> &saved);
 
 private:

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/SnapshotPieceReader.h"
 
-#include <QHash>
-
 #include <simdjson.h>
 
 #include <array>
@@ -163,37 +161,20 @@ public:
         track.uri = optionalString(f[0]);
         track.name = optionalString(f[1]);
         track.durationMs = optionalInteger(f[2]);
-        track.artists = sharedArtists(f[3]);
+        track.artists = optionalReadable<SpotifyArtist>(f[3], &Decoder::artist);
         track.isPlayable = optionalBool(f[4]);
         track.isLocal = optionalBool(f[5]);
         track.type = optionalName(f[6]);
         return track;
     }
 
-    // A track's artists, the same list for every track that names the same artists (an
-    // album's tracks mostly do).
-    std::optional<QList<SpotifyArtist>> sharedArtists(const std::optional<element> &value)
-    {
-        std::optional<QList<SpotifyArtist>> artists = optionalReadable<SpotifyArtist>(value, &Decoder::artist);
-        if (!artists || artists->isEmpty())
-            return artists;
-        QString key;
-        for (const SpotifyArtist &artist : *artists)
-            key += artist.name + u'\0';
-        if (const auto known = m_artistLists.constFind(key); known != m_artistLists.constEnd())
-            return *known;
-        if (m_artistLists.size() < qsizetype(maxNames))
-            m_artistLists.insert(key, *artists);
-        return artists;
-    }
-
-    SpotifyPage<SpotifyTrack> trackPage(element value)
+    PackedTrackPage trackPage(element value)
     {
         const auto f = fieldsOf<2>(value, {"items", "next"});
         SpotifyPage<SpotifyTrack> page;
         page.items = readable<SpotifyTrack>(arrayOf(f[0]), &Decoder::track);
         page.next = optionalString(f[1]);
-        return page;
+        return PackedTrackPage(page);
     }
 
     // As the catalogue's idAndUri: each from the other when one is missing.
@@ -338,7 +319,6 @@ private:
 
     static constexpr size_t maxNames = 100'000;
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_names;
-    QHash<QString, QList<SpotifyArtist>> m_artistLists;
 };
 
 } // namespace

@@ -138,7 +138,7 @@ SpotifyAlbum SpotifyAlbum::fromJson(const QJsonValue &value, const QString &path
     album.artists = r.optionalReadableList<SpotifyArtist>("artists"_L1, &SpotifyArtist::fromJson).value_or(QList<SpotifyArtist>());
     album.images = r.optionalReadableList<SpotifyImage>("images"_L1, &SpotifyImage::fromJson);
     album.releaseDate = r.optionalString("release_date"_L1);
-    album.tracks = readableRecord<SpotifyPage<SpotifyTrack>>(r, "tracks"_L1);
+    album.tracks = readableRecord<PackedTrackPage>(r, "tracks"_L1);
     return album;
 }
 

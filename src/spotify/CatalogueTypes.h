@@ -11,6 +11,7 @@
 // its display name. Encoding writes the same, complete form back.
 
 #include "core/Json.h"
+#include "spotify/PackedTrackPage.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -85,7 +86,8 @@ struct SpotifyAlbum {
     QList<SpotifyArtist> artists;
     std::optional<QList<SpotifyImage>> images;
     std::optional<QString> releaseDate;
-    std::optional<SpotifyPage<SpotifyTrack>> tracks;
+    // The first page of the album's tracks, packed: the library keeps one for every saved album.
+    std::optional<PackedTrackPage> tracks;
 
     static SpotifyAlbum fromJson(const QJsonValue &value, const QString &path = {});
     QJsonObject toJson() const;

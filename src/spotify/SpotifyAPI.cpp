@@ -135,9 +135,9 @@ QCoro::Task<QList<SpotifyTrack>> SpotifyAPI::albumTracks(SpotifyAlbum album) con
     if (!album.tracks)
         co_return QList<SpotifyTrack>{};
 
-    QList<SpotifyTrack> tracks = album.tracks->items;
+    QList<SpotifyTrack> tracks = album.tracks->items();
     QSet<QUrl> visited;
-    std::optional<QUrl> url = self.m_state->nextPage(album.tracks->next, visited);
+    std::optional<QUrl> url = self.m_state->nextPage(album.tracks->next(), visited);
     while (url) {
         visited.insert(*url);
         auto answer = sendWith(self.m_state, ApiRequest{"GET", *url, {}, {}}, false, false);

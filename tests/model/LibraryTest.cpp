@@ -148,34 +148,43 @@ TEST_F(LibraryTest, LoadFillsTheListsAndDatesAndWritesOneSnapshot)
     EXPECT_EQ(restarted->entries(), library->entries());
 }
 
-// The service gives every track copies of its artists and type; the library keeps one of each.
-TEST_F(LibraryTest, TracksLoadedFromTheServiceShareTheirRepeatedNames)
+// The service gives every album and track copies of the artists it names. The albums that
+// name the same artists share one list; an album's packed tracks give back one list for the
+// artists they share, and the one type they all have without a copy.
+TEST_F(LibraryTest, AlbumsLoadedFromTheServiceShareTheirRepeatedNames)
 {
     auto library = makeLibrary();
     test::await(library->load());
-    QHash<QString, const SpotifyArtist *> artistLists;
-    const QString *type = nullptr;
-    int shared = 0;
+    const auto key = [](const QList<SpotifyArtist> &artists) {
+        QString names;
+        for (const SpotifyArtist &artist : artists)
+            names += artist.name + u'\0';
+        return names;
+    };
+    // Each list seen, by the names in it; true when a second holder of the names shared it.
+    const auto expectShared = [&](QHash<QString, const SpotifyArtist *> &seen, const QList<SpotifyArtist> &artists) {
+        const auto first = seen.constFind(key(artists));
+        if (first == seen.constEnd()) {
+            seen.insert(key(artists), artists.constData());
+            return false;
+        }
+        EXPECT_EQ(artists.constData(), *first);
+        return true;
+    };
+    QHash<QString, const SpotifyArtist *> albumArtists;
+    int sharedTracks = 0;
     for (const SpotifyAlbum &album : library->albums()) {
+        expectShared(albumArtists, album.artists);
         ASSERT_TRUE(album.tracks);
-        for (const SpotifyTrack &track : album.tracks->items) {
+        const QList<SpotifyTrack> tracks = album.tracks->items();
+        QHash<QString, const SpotifyArtist *> trackArtists;
+        for (const SpotifyTrack &track : tracks) {
             ASSERT_TRUE(track.artists && track.type);
-            QString names;
-            for (const SpotifyArtist &artist : *track.artists)
-                names += artist.name + u'\0';
-            const auto first = artistLists.constFind(names);
-            if (first == artistLists.constEnd()) {
-                artistLists.insert(names, track.artists->constData());
-            } else {
-                EXPECT_EQ(track.artists->constData(), *first);
-                ++shared;
-            }
-            if (!type)
-                type = &*track.type;
-            EXPECT_EQ(track.type->constData(), type->constData());
+            sharedTracks += expectShared(trackArtists, *track.artists);
+            EXPECT_EQ(track.type->constData(), tracks.front().type->constData());
         }
     }
-    EXPECT_GT(shared, 10);
+    EXPECT_GT(sharedTracks, 10);
 }
 
 // Through the shared fetch one unreadable entry once failed the whole refresh.

@@ -361,7 +361,7 @@ TEST(SnapshotRead, RepeatedNamesAreShared)
     // The tracks of an album that name the same artists share one list of them.
     const LibrarySnapshot album = *readBySimdjson(everywhere(
         R"({"album":{"id":"a","tracks":{"items":[{"name":"1","artists":[{"name":"X"},{"name":"Y"}]},{"name":"2","artists":[{"name":"X"},{"name":"Y"}]},{"name":"3","artists":[{"name":"X"}]}]}}})"));
-    const QList<SpotifyTrack> &items = album.saved.front().album.tracks->items;
+    const QList<SpotifyTrack> &items = album.saved.front().album.tracks->items();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0].artists->constData(), items[1].artists->constData());
     EXPECT_EQ(items[2].artists, QList<SpotifyArtist>{{u"X"_s}});

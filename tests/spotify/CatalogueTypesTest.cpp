@@ -31,9 +31,9 @@ TEST(CatalogueTypes, DecodesTheServiceForm)
     EXPECT_EQ(blue.images->at(0).width, 640);
     EXPECT_FALSE(blue.images->at(1).width);
     ASSERT_TRUE(blue.tracks);
-    EXPECT_EQ(blue.tracks->items[0].durationMs, 180000);
-    EXPECT_EQ(blue.tracks->items[0].isPlayable, true);
-    EXPECT_FALSE(blue.tracks->items[0].isLocal);
+    EXPECT_EQ(blue.tracks->items()[0].durationMs, 180000);
+    EXPECT_EQ(blue.tracks->items()[0].isPlayable, true);
+    EXPECT_FALSE(blue.tracks->items()[0].isLocal);
     EXPECT_FALSE(page.items[1].addedAt);
     EXPECT_FALSE(page.items[1].album.images);
 
@@ -130,7 +130,7 @@ TEST(CatalogueTypes, AnOddSavedAlbumIsLeftOutAndTheRestOfThePageKept)
     EXPECT_EQ(first.artists, QList{SpotifyArtist{u"Mira Sol"_s}});
     EXPECT_EQ(first.images->size(), 1);
     ASSERT_TRUE(first.tracks);
-    EXPECT_EQ(first.tracks->items.size(), 1);
+    EXPECT_EQ(first.tracks->items().size(), 1);
 
     const SpotifyAlbum &second = page.items[1].album;
     EXPECT_EQ(second.id, u"6akEvsycLGftJxYudPjmqK"_s);

@@ -320,7 +320,7 @@ TEST_F(APITest, AllPagesCollectsEveryPageInOrder)
     for (qsizetype i = 0; i < 120; ++i)
         EXPECT_EQ(outcome->value->at(i).album.id, server.catalogue().albums[i].value("id"_L1).toString());
     EXPECT_EQ(requests(u"/v1/me/albums"_s), 3);
-    EXPECT_FALSE(outcome->value->first().album.tracks->items.isEmpty());
+    EXPECT_FALSE(outcome->value->first().album.tracks->items().isEmpty());
 }
 
 TEST_F(APITest, PagingStopsAtAnUnusableNext)
@@ -415,7 +415,7 @@ TEST_F(APITest, AlbumTracksFollowTheAlbumsOwnPages)
     EXPECT_EQ(requests(u"/v1/albums/"_s + id + u"/tracks"_s), 2);
 
     SpotifyAlbum empty = bare;
-    empty.tracks = SpotifyPage<SpotifyTrack>{};
+    empty.tracks = PackedTrackPage{};
     EXPECT_EQ(outcomeOf(api.albumTracks(empty))->value->size(), 0);
 }
 
