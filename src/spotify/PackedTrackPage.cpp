@@ -180,6 +180,9 @@ PackedTrackPage::PackedTrackPage(const SpotifyPage<SpotifyTrack> &page) : m_byte
 
 QList<SpotifyTrack> PackedTrackPage::items() const
 {
+    // Only a page moved from has no bytes at all.
+    if (m_bytes.isEmpty())
+        return {};
     Reader in(m_bytes);
     const auto count = qsizetype(in.number());
     if (in.number())
@@ -225,6 +228,8 @@ QList<SpotifyTrack> PackedTrackPage::items() const
 
 std::optional<QString> PackedTrackPage::next() const
 {
+    if (m_bytes.isEmpty())
+        return std::nullopt;
     Reader in(m_bytes);
     in.number();
     if (!in.number())

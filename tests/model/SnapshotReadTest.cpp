@@ -212,6 +212,49 @@ TEST(SnapshotWrite, EncodesAsTheWholeDocumentDoes)
     }
 }
 
+// A file as the library writes it, every album with its first page of tracks (texts of every
+// width, fields left out, other kinds of uri, links to more pages), is read by either reader
+// and written again byte for byte.
+TEST(SnapshotWrite, AFileWithTracksIsWrittenAgainByteForByte)
+{
+    const QStringList names{u"Blue"_s, u"Été indien"_s, u"東京の夜 🎵"_s, u""_s, u"Ærø ÿ"_s};
+    QJsonArray saved;
+    for (int i = 0; i < 400; ++i) {
+        const QString id = u"album%1"_s.arg(i);
+        const QJsonArray artists{QJsonObject{{u"name"_s, names.at(i % names.size())}}};
+        QJsonArray items;
+        for (int t = 0; t < 12; ++t) {
+            QJsonObject track{{u"uri"_s, (t == 7 ? u"spotify:local:::x:%1"_s : u"spotify:track:%1"_s).arg(i * 12 + t)},
+                              {u"name"_s, names.at((i + t) % names.size())},
+                              {u"duration_ms"_s, 90000 + i * 37 + t},
+                              {u"artists"_s, t % 5 == 4 ? QJsonArray{} : artists},
+                              {u"is_playable"_s, t != 3},
+                              {u"is_local"_s, t == 7},
+                              {u"type"_s, t == 7 ? u"episode"_s : u"track"_s}};
+            if (t == 9)
+                track.remove(u"duration_ms"_s);
+            if (t == 10)
+                track = QJsonObject{{u"name"_s, u"only a name"_s}};
+            items.append(track);
+        }
+        const QJsonValue next = i % 3 ? QJsonValue(QJsonValue::Null)
+                                      : QJsonValue(u"https://api.test/v1/albums/%1/tracks?offset=12"_s.arg(id));
+        const QJsonObject album{{u"id"_s, id},
+                                {u"uri"_s, QString(u"spotify:album:"_s + id)},
+                                {u"name"_s, names.at(i % names.size())},
+                                {u"artists"_s, artists},
+                                {u"tracks"_s, QJsonObject{{u"items"_s, items}, {u"next"_s, next}}}};
+        saved.append(QJsonObject{{u"added_at"_s, u"2020-01-02T03:04:05Z"_s}, {u"album"_s, album}});
+    }
+    const QByteArray file = QJsonDocument(QJsonObject{{u"saved"_s, saved}, {u"playlists"_s, QJsonArray{}},
+                                                      {u"records"_s, QJsonArray{}}})
+                                .toJson(QJsonDocument::Compact);
+    const LibrarySnapshot read = LibrarySnapshot::read(file);
+    ASSERT_EQ(read.saved.size(), 400);
+    EXPECT_EQ(read.encoded(), file);
+    EXPECT_EQ(LibrarySnapshot::fromJson(parseJson(file)).encoded(), file);
+}
+
 TEST(SnapshotRead, AFileThatDoesNotParseFailsAsItAlwaysHas)
 {
     const QByteArray good = largeSnapshot(3000);
