@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -277,7 +278,11 @@ TEST_F(LoginViewTest, TheShellsAnimationsRunOnTheClockAndEndAtOnceWithoutMotion)
         }
         EXPECT_EQ(connect->pressAmount(), 1);
         QTest::mouseRelease(connect, Qt::LeftButton);
+        // The cancelled login and the account check of the restored login end on later turns;
+        // left waiting, their coroutines would outlive the test.
         auth.cancelLogin();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !root.loginView()->isBusy() && network.findChildren<QNetworkReply *>().isEmpty(); }, 5'000));
     }
     Motion::setEnabled(true);
 }
