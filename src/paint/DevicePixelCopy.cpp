@@ -15,19 +15,6 @@ namespace velloran {
 
 namespace {
 
-QImage *rasterImageOf(QPainter &painter)
-{
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
-        return nullptr;
-    QPaintDevice *device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    auto *image = static_cast<QImage *>(device);
-    const QImage::Format format = image->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
-}
-
 // A device coordinate that should be whole, if it is within a thousandth of a pixel.
 bool whole(double v, int &out)
 {
@@ -51,7 +38,7 @@ std::optional<Landing> landingOf(QPainter &painter, const QRectF &target, const 
     const QImage::Format format = source.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
-    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() < 1)
+    if (painter.opacity() < 1)
         return std::nullopt;
     QImage *image = rasterImageOf(painter);
     if (!image)
@@ -146,6 +133,20 @@ bool stretchDevicePixels(QPainter &painter, const QRectF &target, const QImage &
         }
     });
     return true;
+}
+
+QImage *rasterImageOf(QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
 }
 
 } // namespace velloran

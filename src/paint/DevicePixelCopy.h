@@ -20,4 +20,8 @@ namespace velloran {
 // the caller then draws the image itself.
 bool stretchDevicePixels(QPainter &painter, const QRectF &target, const QImage &source);
 
+// The 32-bit image (RGB32 or premultiplied ARGB32) a raster painter draws on, when it draws
+// over what is there (SourceOver) and rows may be laid straight into its pixels; null otherwise.
+QImage *rasterImageOf(QPainter &painter);
+
 } // namespace velloran

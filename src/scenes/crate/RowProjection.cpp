@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/crate/RowProjection.h"
 
+#include "paint/DevicePixelCopy.h"
+
 #include <QPaintEngine>
 
 #include <algorithm>
@@ -278,21 +280,6 @@ void projectRows(const Projection &p, const QRect &area, QRgb *origin, qsizetype
         projectRows<put, true>(p, area, origin, stride, clearAround);
     else
         projectRows<put, false>(p, area, origin, stride, clearAround);
-}
-
-// The image a raster painter draws on, when rows may be laid straight into its pixels.
-QImage *rasterImageOf(QPainter &painter)
-{
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    QPaintDevice *device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    auto *image = static_cast<QImage *>(device);
-    const QImage::Format format = image->format();
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
 }
 
 } // namespace
