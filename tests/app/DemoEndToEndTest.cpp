@@ -189,13 +189,33 @@ std::optional<QString> playByReturn(ProgramServices &program, PullOut *pullOut, 
         || !guard)
         return u"the pull-out's \"Play\" did not get the focus"_s;
     recordID = guard->record()->id;
+    // Every widget the focus passes through on the way to the deck: a screen reader speaks
+    // each one.
+    auto *deck = program.window()->findChild<TurntableScreen *>();
+    QStringList strays;
+    bool reachedDeck = false;
+    const QMetaObject::Connection tracking
+        = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget *, QWidget *now) {
+              if (now && deck && (now == deck || deck->isAncestorOf(now)))
+                  reachedDeck = true;
+              else
+                  strays.append(now ? QString::fromLatin1(now->metaObject()->className()) + u" \""_s
+                                          + now->accessibleName() + u"\""_s
+                                    : u"nothing"_s);
+          });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     const auto playing = [&] {
         return model.controller().status() == Status::playing && model.turntable().record()
             && model.turntable().record()->id == recordID && !model.flight();
     };
-    if (!waitFor(playing, 60'000))
+    const bool started = waitFor(playing, 60'000);
+    QObject::disconnect(tracking);
+    if (!started)
         return u"the side did not start: "_s + model.controller().lastError().value_or(u"no error"_s);
+    if (!strays.isEmpty())
+        return u"on its way to the deck the focus passed "_s + strays.join(u", "_s);
+    if (!reachedDeck)
+        return u"the focus did not reach the deck"_s;
     return std::nullopt;
 }
 

@@ -379,8 +379,10 @@ void PullOut::putBack()
 {
     if (m_closing)
         return;
+    // The buttons stay as they are while the record goes: disabling the focused one would send
+    // the focus, and a screen reader's voice, to the other on the way out. `m_closing` keeps
+    // them from acting twice.
     m_closing = true;
-    m_play->setEnabled(false);
     slideDisc(false);
     finishPutBack();
 }
@@ -390,7 +392,6 @@ void PullOut::play()
     if (!m_record || m_closing)
         return;
     m_closing = true;
-    m_play->setEnabled(false);
     Record record = *m_record;
     slideDisc(false);
     finishPlay(std::move(record));
@@ -573,7 +574,8 @@ void PullOut::paintScene(QPainter &painter, qreal dpr, const QRectF &exposed)
         } else {
             painter.setFont(factsFont());
             painter.setPen(secondaryText);
-            painter.drawText(m_layout.facts, Qt::AlignHCenter | Qt::AlignVCenter, factsText());
+            // In capitals on the sleeve; a screen reader reads the line as written.
+            painter.drawText(m_layout.facts, Qt::AlignHCenter | Qt::AlignVCenter, factsText().toUpper());
         }
         painter.setFont(titleFont());
         painter.setPen(textColour);

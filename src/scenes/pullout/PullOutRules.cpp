@@ -43,7 +43,7 @@ QString factsLine(const ShelfEntry &entry, const std::optional<Record> &record)
         parts.append(counted(tracks, u"track"_s, u"tracks"_s));
         parts.append(counted(record->sides.size(), u"side"_s, u"sides"_s));
     }
-    return parts.join(u" \u00B7 "_s).toUpper();
+    return parts.join(u" \u00B7 "_s);
 }
 
 std::optional<QString> recordNotice(const std::optional<Record> &record, const std::optional<QString> &failure,

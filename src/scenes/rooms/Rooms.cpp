@@ -96,30 +96,33 @@ void Rooms::showRoom(Navigation::Screen screen)
 {
     if (m_room && screen == m_shown)
         return;
-    if (m_room) {
-        // The old room may be the one whose pull-out is handing its record over right now;
-        // it goes once that call has returned.
-        m_room->hide();
-        if (m_room != m_turntableScreen)
-            m_room->deleteLater();
-    }
+    QWidget *leaving = m_room;
     m_shown = screen;
     // The room coming in is laid out at the window's size at once.
     m_resize->cancel();
-    if (m_room && m_turntableAfterPaint)
-        m_room->removeEventFilter(this);
+    if (leaving && m_turntableAfterPaint)
+        leaving->removeEventFilter(this);
     m_room = make(screen);
     if (m_turntableAfterPaint)
         m_room->installEventFilter(this);
     fitRooms();
     m_room->lower();
     m_room->show();
-    // The focus given to the rooms goes to the room shown.
+    // The focus given to the rooms goes to the room shown. It moves there before the old room
+    // hides: hiding the room that holds the focus would first hand it to the room switch, and
+    // a screen reader would speak a tab on the way.
     setFocusProxy(m_room);
     m_switch->raise();
     m_flyingSleeve->raise();
     if (isVisible())
         m_room->setFocus();
+    if (leaving) {
+        // The old room may be the one whose pull-out is handing its record over right now;
+        // it goes once that call has returned.
+        leaving->hide();
+        if (leaving != m_turntableScreen)
+            leaving->deleteLater();
+    }
 }
 
 void Rooms::resizeEvent(QResizeEvent *event)

@@ -90,7 +90,7 @@ QString collectionCaption(const QList<ShelfEntry> &shown, const QLocale &locale)
     if (playlists > 0)
         parts.append(groupedCount(playlists, locale)
                      + (playlists == 1 ? u" custom pressing"_s : u" custom pressings"_s));
-    return parts.join(u" \u00B7 "_s).toUpper();
+    return parts.join(u" \u00B7 "_s);
 }
 
 QString colourPassNote(qsizetype worked, qsizetype total, const QLocale &locale)

@@ -104,7 +104,8 @@ void WallFramePainter::paintHeaders(QPainter &painter, const WallFrame &frame, c
         painter.drawText(QPointF(x, baseline), caption.elidedText(note, Qt::ElideRight, rect.right() - x));
     };
     header(frame.layout.ledgeHeader, frame.lists.ledgeTitle, {});
-    header(frame.layout.collectionHeader, u"The collection"_s, frame.lists.caption);
+    // Set in capitals on the wall; a screen reader reads the caption as written.
+    header(frame.layout.collectionHeader, u"The collection"_s, frame.lists.caption.toUpper());
 }
 
 // The shadows a face-out cover casts, the same for every cover, with the dark strip of the

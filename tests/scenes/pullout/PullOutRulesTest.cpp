@@ -68,12 +68,12 @@ TEST(PullOutRules, FactsLine)
         std::optional<Record> record;
         QString line;
     } cases[] = {
-        {albumEntry(u"1971"_s), two, u"LP \u00B7 1971 \u00B7 6 TRACKS \u00B7 2 SIDES"_s},
+        {albumEntry(u"1971"_s), two, u"LP \u00B7 1971 \u00B7 6 tracks \u00B7 2 sides"_s},
         {albumEntry(u"1971"_s), std::nullopt, u"LP \u00B7 1971"_s},
         {albumEntry(std::nullopt), std::nullopt, u"LP"_s},
-        {albumEntry(std::nullopt), one, u"LP \u00B7 1 TRACK \u00B7 1 SIDE"_s},
-        {playlistEntry(), two, u"PLAYLIST \u00B7 6 TRACKS \u00B7 2 SIDES"_s},
-        {playlistEntry(), std::nullopt, u"PLAYLIST"_s},
+        {albumEntry(std::nullopt), one, u"LP \u00B7 1 track \u00B7 1 side"_s},
+        {playlistEntry(), two, u"Playlist \u00B7 6 tracks \u00B7 2 sides"_s},
+        {playlistEntry(), std::nullopt, u"Playlist"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(pullout::factsLine(c.entry, c.record), c.line);

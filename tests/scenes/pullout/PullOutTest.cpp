@@ -206,7 +206,7 @@ TEST_F(PullOutTest, PlayWaitsForTheRecord)
     run(2);
     ASSERT_TRUE(pullOut->record());
     EXPECT_TRUE(pullOut->canPlay());
-    EXPECT_EQ(pullOut->factsText(), u"LP \u00B7 1978 \u00B7 6 TRACKS \u00B7 2 SIDES"_s);
+    EXPECT_EQ(pullOut->factsText(), u"LP \u00B7 1978 \u00B7 6 tracks \u00B7 2 sides"_s);
     click(pullOut->playButtonRect());
     run(0.45);
     EXPECT_TRUE(handOffs.empty());
@@ -224,7 +224,7 @@ TEST_F(PullOutTest, CachedRecordIsPlayableFromTheFirstFrame)
     library.cache(entry.item);
     open(library);
     EXPECT_TRUE(pullOut->canPlay());
-    EXPECT_EQ(pullOut->factsText(), u"LP \u00B7 1978 \u00B7 6 TRACKS \u00B7 2 SIDES"_s);
+    EXPECT_EQ(pullOut->factsText(), u"LP \u00B7 1978 \u00B7 6 tracks \u00B7 2 sides"_s);
     EXPECT_EQ(library.fetches, 0);
 }
 
@@ -398,7 +398,7 @@ TEST_F(PullOutTest, AssistiveTechnologyReadsADialog)
     EXPECT_FALSE(dialog->child(4)->state().defaultButton);
     run(2);
     EXPECT_FALSE(dialog->child(3)->state().disabled);
-    EXPECT_EQ(dialog->child(2)->text(QAccessible::Name), u"LP \u00B7 1978 \u00B7 6 TRACKS \u00B7 2 SIDES"_s);
+    EXPECT_EQ(dialog->child(2)->text(QAccessible::Name), u"LP \u00B7 1978 \u00B7 6 tracks \u00B7 2 sides"_s);
 
     QAccessibleActionInterface *putBack = dialog->child(4)->actionInterface();
     ASSERT_TRUE(putBack);

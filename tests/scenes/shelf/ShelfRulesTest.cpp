@@ -120,9 +120,9 @@ TEST(ShelfRules, CollectionCaption)
     } cases[] = {
         {{album(u"a"_s)}, u"1 LP"_s},
         {{album(u"a"_s), album(u"b"_s), playlist(u"p"_s), playlist(u"q"_s), playlist(u"r"_s)},
-         u"2 LPS \u00B7 3 CUSTOM PRESSINGS"_s},
-        {{playlist(u"p"_s), playlist(u"q"_s)}, u"2 CUSTOM PRESSINGS"_s},
-        {{album(u"a"_s), album(u"b"_s), playlist(u"p"_s)}, u"2 LPS \u00B7 1 CUSTOM PRESSING"_s},
+         u"2 LPs \u00B7 3 custom pressings"_s},
+        {{playlist(u"p"_s), playlist(u"q"_s)}, u"2 custom pressings"_s},
+        {{album(u"a"_s), album(u"b"_s), playlist(u"p"_s)}, u"2 LPs \u00B7 1 custom pressing"_s},
         {{}, QString()},
     };
     for (const auto &c : cases)
@@ -131,8 +131,8 @@ TEST(ShelfRules, CollectionCaption)
     // Counts grouped as the user's language groups digits; English where none is chosen.
     QList<ShelfEntry> many(20007, album(u"a"_s));
     many.append(QList<ShelfEntry>(1400, playlist(u"p"_s)));
-    EXPECT_EQ(collectionCaption(many, QLocale::c()), u"20,007 LPS \u00B7 1,400 CUSTOM PRESSINGS"_s);
-    EXPECT_EQ(collectionCaption(many, QLocale(QLocale::German)), u"20.007 LPS \u00B7 1.400 CUSTOM PRESSINGS"_s);
+    EXPECT_EQ(collectionCaption(many, QLocale::c()), u"20,007 LPs \u00B7 1,400 custom pressings"_s);
+    EXPECT_EQ(collectionCaption(many, QLocale(QLocale::German)), u"20.007 LPs \u00B7 1.400 custom pressings"_s);
     EXPECT_EQ(colourPassNote(1200, 20007, QLocale(QLocale::English)), u"Ordering by colour \u00B7 1,200 of 20,007 covers"_s);
 }
 
