@@ -13,6 +13,7 @@
 #include "scenes/sleeveback/SleeveBackParts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopedValueRollback>
@@ -72,6 +73,10 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
     // header and the library's state at the top.
     m_layout->addWidget(m_list, 1);
     m_layout->addStretch(0);
+    // Down from the filter goes into the rows, and Up from the first row back to the filter,
+    // so the keyboard reaches every record and a screen reader hears each one it passes.
+    m_filter->installEventFilter(this);
+    m_list->installEventFilter(this);
 
     const std::optional<Record> &onDeck = turntable.record();
     m_model->setOnDeck(onDeck ? std::optional(onDeck->id) : std::nullopt);
@@ -79,6 +84,27 @@ RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, Artwo
 }
 
 RecordChooser::~RecordChooser() = default;
+
+bool RecordChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return false;
+    if (watched == m_filter && key->key() == Qt::Key_Down && m_model->rowCount() > 0) {
+        if (!m_list->currentIndex().isValid())
+            m_list->selectionModel()->setCurrentIndex(m_model->index(0), QItemSelectionModel::NoUpdate);
+        m_list->setFocus(Qt::TabFocusReason);
+        m_list->scrollTo(m_list->currentIndex());
+        return true;
+    }
+    if (watched == m_list && key->key() == Qt::Key_Up && m_list->currentIndex().row() == 0) {
+        m_filter->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
 
 void RecordChooser::makeHeader()
 {

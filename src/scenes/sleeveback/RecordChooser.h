@@ -52,6 +52,9 @@ Q_SIGNALS:
     void closeRequested();
     void filterTextChanged(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void makeHeader();
     void showLibraryState();

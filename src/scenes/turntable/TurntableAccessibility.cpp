@@ -380,9 +380,11 @@ void attachStageAccessibility(TabletopStage &stage)
         };
     };
     const auto valueChanged = [&stage, indexOf](Control control) {
+        // The words first: a reader answering the value's change speaks the description it
+        // holds, and holds the one the last change sent.
         return [&stage, indexOf, control] {
-            accessible::partValueChanged(stage, indexOf(control));
             accessible::partTextChanged(stage, indexOf(control), QAccessible::DescriptionChanged);
+            accessible::partValueChanged(stage, indexOf(control));
         };
     };
     Turntable &turntable = stage.turntable();

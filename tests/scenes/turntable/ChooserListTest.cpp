@@ -132,6 +132,15 @@ TEST_F(ChooserListTest, FilterAndClearKeepTheCurrentRowAndTheKeyboardAmong20000)
     EXPECT_GT(list.verticalScrollBar()->maximum(), 20000 * 50) << "the list scrolls on its own";
     QSignalSpy picked(chooser, &RecordChooser::picked);
 
+    // Down from the filter goes into the rows, ringed, and Up from the first row goes back.
+    chooser->filter().setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_EQ(currentRow(list), 0);
+    EXPECT_TRUE(list.showsFocusRing());
+    key(Qt::Key_Up);
+    ASSERT_EQ(QApplication::focusWidget(), &chooser->filter());
+
     // Tab from the filter brings the keyboard to the first row, ringed.
     chooser->filter().setFocus(Qt::TabFocusReason);
     key(Qt::Key_Tab);

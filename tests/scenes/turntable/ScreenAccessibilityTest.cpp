@@ -229,8 +229,18 @@ TEST_F(ScreenAccessibilityTest, TheTonearmIsLiftedLoweredAndSentBackThroughItsAc
     // Carried to the lead-in, then halfway, and lowered there.
     arm->valueInterface()->setCurrentValue(0.0);
     EXPECT_EQ(arm->text(QAccessible::Description), u"Lead-in"_s);
+    events.clear();
     arm->valueInterface()->setCurrentValue(50.0);
     EXPECT_TRUE(arm->text(QAccessible::Description).startsWith(u"Side A, "_s));
+    // The place's words are sent before the value, so a reader speaking the change has them.
+    const int armIndex = stage->indexOfChild(arm);
+    const auto firstOf = [&](QAccessible::Event type) {
+        return std::ranges::find_if(events.events(), [&](const AccessibleEvents::Event &e) {
+            return e.type == type && e.child == armIndex;
+        });
+    };
+    ASSERT_NE(firstOf(QAccessible::ValueChanged), events.events().end());
+    EXPECT_LT(firstOf(QAccessible::DescriptionChanged), firstOf(QAccessible::ValueChanged));
     EXPECT_NEAR(arm->valueInterface()->currentValue().toDouble(), 50, 100.0 / 60);
     actions->doAction(lower);
     EXPECT_FALSE(deck.turntable.dragAngle());
