@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QFocusFrame>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -256,10 +257,13 @@ private:
 
     QList<QWidget *> widgets() const
     {
+        // Left out as Qt leaves them out of a plain widget's children: windows, menus and focus
+        // rings.
         QList<QWidget *> read;
         for (QObject *object : widget()->children()) {
             auto *child = qobject_cast<QWidget *>(object);
-            if (child && !child->isWindow() && !qobject_cast<QMenu *>(child) && (!m_parts || m_parts->readsWidget(child)))
+            if (child && !child->isWindow() && !qobject_cast<QMenu *>(child) && !qobject_cast<QFocusFrame *>(child)
+                && (!m_parts || m_parts->readsWidget(child)))
                 read.append(child);
         }
         return read;

@@ -6,6 +6,7 @@
 #include "AccessibleEvents.h"
 
 #include "controls/AccessibleParts.h"
+#include "controls/FocusHalo.h"
 #include "controls/PillButton.h"
 
 #include <QAccessibleActionInterface>
@@ -140,6 +141,10 @@ TEST(AccessibleParts, TheViewReadsItsPartsThenItsWidgetsAndKeepsEachPartByItsKey
     }
     EXPECT_EQ(read, (QStringList{u"Red"_s, u"Green"_s, u"Blue"_s, u"Mix"_s}));
     EXPECT_EQ(view->child(3)->object(), w.pill);
+    // A focus ring lit over the pill is drawing, not a child.
+    FocusHalo ring(w.pill, w.swatches, [&] { QPainterPath path; path.addRect(w.pill->rect()); return path; });
+    ring.setLit(true);
+    EXPECT_EQ(view->childCount(), 4);
     const QRect blue = view->child(2)->rect();
     EXPECT_EQ(blue.topLeft(), w.swatches->mapToGlobal(QPoint(70, 10)));
     EXPECT_EQ(view->childAt(blue.center().x(), blue.center().y()), view->child(2));
