@@ -168,8 +168,25 @@ QWidget *pillRow(const QList<Pill> &pills, Turntable &turntable, QWidget *parent
 
 } // namespace
 
+RecordFace::State RecordFace::stateOf(const Turntable &turntable, bool pinned)
+{
+    const PlaybackController &player = turntable.controller();
+    State state;
+    state.record = *turntable.record();
+    state.at45 = turntable.at45();
+    state.pinned = pinned;
+    state.pills = sleeveback::pills(turntable);
+    state.sideOver = sleeveback::sideOverNotice(state.record, turntable.sideOver());
+    state.error = player.lastError();
+    if (sleeveback::isCurrentTrack(player, state.record.id, player.sideIndex(), player.trackIndex()))
+        state.current = std::pair(player.sideIndex(), player.trackIndex());
+    state.autoFlip = player.autoFlip();
+    return state;
+}
+
 RecordFace::RecordFace(Turntable &turntable, bool pinned, QWidget *parent)
     : QWidget(parent)
+    , m_state(stateOf(turntable, pinned))
 {
     setObjectName(u"record-face"_s);
     setAccessibleName(u"Sleeve"_s);

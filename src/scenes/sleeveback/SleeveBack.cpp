@@ -164,8 +164,17 @@ void SleeveBack::scheduleRebuild()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_rebuildPending)
-                rebuildNow();
+            if (!m_rebuildPending)
+                return;
+            // The deck moved on in a way the record's face does not show (the motor, the
+            // light, a side starting that was already marked): the face stays as it is.
+            const auto *shown = qobject_cast<RecordFace *>(m_scroll->widget());
+            if (shown && !m_closed && face() == sleeveback::Face::record && m_turntable.record()
+                && shown->state() == RecordFace::stateOf(m_turntable, m_pinned)) {
+                m_rebuildPending = false;
+                return;
+            }
+            rebuildNow();
         },
         Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 #include "controls/RowButton.h"
 #include "paint/FontRegistration.h"
 #include "scenes/sleeveback/Drawer.h"
+#include "scenes/sleeveback/RecordFace.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "scenes/turntable/Readout.h"
 #include "scenes/turntable/StagePoses.h"
@@ -320,4 +321,40 @@ TEST_F(ScreenAccessibilityTest, TheDrawerRebuiltUnderTheKeyboardMovesTheFocusStr
     ASSERT_EQ(moves.size(), 1);
     EXPECT_EQ(moves[0].second, again);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(again)->text(QAccessible::Name), u"3. Copper Rain, 9:40"_s);
+}
+
+// The drawer's face is made anew only when what it shows changes: the target light leaves it
+// as it is (a reader is told nothing of a face made in vain), another track marks a new row.
+TEST_F(ScreenAccessibilityTest, TheDrawerKeepsItsFaceWhileTheDeckChangesNothingItShows)
+{
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    screen.resize(1000, 640);
+    screen.show();
+    deck.play(record, 0);
+    screen.drawer().clickTab();
+    for (int i = 0; i < 120; ++i) {
+        deck.advance(1.0 / 60);
+        screen.stage().advanceFrame();
+        QCoreApplication::processEvents();
+    }
+    QPointer<RecordFace> face = screen.sleeveBack().findChild<RecordFace *>();
+    ASSERT_TRUE(face);
+    ASSERT_TRUE(face->state().current);
+
+    deck.turntable.setTargetLight(!deck.turntable.targetLight());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.sleeveBack().findChild<RecordFace *>(), face) << "the same face";
+
+    deck.turntable.play(0, false, 2);
+    deck.confirm(0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto *after = screen.sleeveBack().findChild<RecordFace *>();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(face.isNull()) << "a new face for the new track";
+    ASSERT_TRUE(after->state().current);
+    EXPECT_EQ(after->state().current->second, 2);
+    auto *row = after->findChild<RowButton *>(u"track-0-2"_s);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->accessibleDescription(), u"Playing"_s);
 }
