@@ -51,6 +51,8 @@ FindMatchList::~FindMatchList() = default;
 
 void FindMatchList::setMatches(QList<ShelfEntry> matches)
 {
+    const std::optional<LibraryItem> led
+        = m_chosen >= 0 && m_chosen < m_matches.size() ? std::optional(m_matches.at(m_chosen).item) : std::nullopt;
     m_matches = std::move(matches);
     m_covers.resize(std::size_t(m_matches.size()));
     for (qsizetype i = 0; i < m_matches.size(); ++i) {
@@ -66,11 +68,19 @@ void FindMatchList::setMatches(QList<ShelfEntry> matches)
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
     m_chosen = -1;
-    choose(m_matches.isEmpty() ? -1 : 0);
+    // A key that leaves the same record first chooses it again without a word: a reader
+    // speaks the first match once, not at every letter typed.
+    const bool sameLead = led && !m_matches.isEmpty() && m_matches.first().item == *led;
+    choose(m_matches.isEmpty() ? -1 : 0, !sameLead);
     update();
 }
 
 void FindMatchList::choose(int row)
+{
+    choose(row, true);
+}
+
+void FindMatchList::choose(int row, bool announce)
 {
     if (row < -1 || row >= m_matches.size())
         return;
@@ -78,7 +88,8 @@ void FindMatchList::choose(int row)
         return;
     m_chosen = row;
     update();
-    announceChosen();
+    if (announce)
+        announceChosen();
     Q_EMIT chosenChanged(row);
 }
 

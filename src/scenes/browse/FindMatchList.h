@@ -57,6 +57,7 @@ protected:
 
 private:
     void announceChosen();
+    void choose(int row, bool announce);
 
     ArtworkStore *m_store;
     QList<ShelfEntry> m_matches;

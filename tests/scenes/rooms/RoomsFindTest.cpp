@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AccessibleEvents.h"
 #include "RoomsFixture.h"
 
 #include "scenes/browse/FindField.h"
@@ -187,4 +188,33 @@ TEST(RoomsFind, TheFieldAndItsMatchesAreAccessible)
     QTest::keyClicks(&field.edit(), u"our l"_s);
     EXPECT_EQ(matches->childCount(), 1);
     EXPECT_EQ(matches->child(1), nullptr);
+}
+
+// Letters that leave the same record first tell a reader nothing new; a new first match is
+// told once.
+TEST(RoomsFind, AReaderHearsTheFirstMatchOnceWhileItLeads)
+{
+    RoomsFixture f;
+    f.rooms->openFind(u"harb"_s);
+    FindField &field = f.rooms->find().field();
+    FindMatchList &list = field.matchList();
+    QCoreApplication::processEvents();
+    const auto toldOfList = [&](const AccessibleEvents &events) {
+        qsizetype told = 0;
+        for (const AccessibleEvents::Event &event : events.events())
+            told += event.object == &list && event.type == QAccessible::Selection;
+        return told;
+    };
+
+    AccessibleEvents events;
+    QTest::keyClicks(&field.edit(), u"our"_s);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(field.matches().first().title, u"Harbour Lights"_s);
+    EXPECT_EQ(toldOfList(events), 0) << "the same first match";
+
+    field.edit().selectAll();
+    QTest::keyClicks(&field.edit(), u"slow"_s);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(field.matches().first().title, u"Slow Harbour"_s);
+    EXPECT_EQ(toldOfList(events), 1) << "a new first match, told once";
 }
