@@ -133,6 +133,12 @@ public:
                 parts.append(label->text());
         return parts.join(u", "_s);
     }
+
+    // Its labels are what its name says: a reader is not given them again as its children.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 };
 
 // The program's one factory: a widget that tells of its parts, else a control by its class.

@@ -87,6 +87,7 @@ TEST(ControlsAccessibility, IconButtonsAndRowsHaveNames)
     QAccessibleInterface *rowFace = QAccessible::queryAccessibleInterface(row);
     EXPECT_EQ(rowFace->role(), QAccessible::Button);
     EXPECT_EQ(rowFace->text(QAccessible::Name), u"3, Harbour Lights, 4:05"_s);
+    EXPECT_EQ(rowFace->childCount(), 0) << "its labels are not read a second time";
     bool pressed = false;
     QObject::connect(row, &QAbstractButton::clicked, [&] { pressed = true; });
     rowFace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
