@@ -3,6 +3,7 @@
 
 #include "core/XorShift.h"
 #include "paint/PiecewiseStroke.h"
+#include "paint/ScreenFill.h"
 #include "paint/SoftShadow.h"
 
 #include <QLinearGradient>
@@ -50,9 +51,7 @@ void paintSconce(QPainter &p, QPointF at, double strength)
     pool.setColorAt(0.0, QColor(255, 214, 150, int(120 * strength)));
     pool.setColorAt(0.35, QColor(255, 196, 120, int(44 * strength)));
     pool.setColorAt(1.0, QColor(255, 180, 100, 0));
-    p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.fillRect(QRectF(at.x() - 360, at.y() - 360, 720, 760), pool);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    fillScreened(p, QRectF(at.x() - 360, at.y() - 360, 720, 760), pool);
 
     // Back plate and arm in aged brass.
     QPainterPath plate;
@@ -135,9 +134,7 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     lamp.setColorAt(0.0, QColor(255, 206, 150, 110));
     lamp.setColorAt(0.45, QColor(255, 190, 120, 38));
     lamp.setColorAt(1.0, QColor(255, 180, 110, 0));
-    p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.fillRect(QRectF(0, 0, w, h), lamp);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    fillScreened(p, QRectF(0, 0, w, h), lamp);
 
     // Wall lights, kept clear of the floating controls.
     const double lightY = 16;
