@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #ifdef __SSE2__
@@ -99,23 +100,26 @@ void fillScreened(QPainter &painter, const QRectF &area, const QBrush &brush)
         painter.restore();
         return;
     }
-    // The light alone over nothing: its own premultiplied pixels, as the engine makes them for
-    // the blend.
-    QImage light(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    light.fill(Qt::transparent);
-    {
-        QPainter lit(&light);
-        lit.setRenderHints(painter.renderHints());
-        lit.setCompositionMode(QPainter::CompositionMode_Source);
-        lit.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-        lit.fillRect(area, brush);
-    }
+    // The light alone, its own premultiplied pixels as the engine makes them for the blend, a
+    // band of rows at a time: a band stays in the processor's cache, and is short enough for
+    // the engine to draw it on this thread rather than hand it to its pooled one.
+    constexpr int bandRows = 64;
+    QImage light(pixels.width(), std::min(bandRows, pixels.height()), QImage::Format_ARGB32_Premultiplied);
     // The pixels the engine draws on (not detached from it).
     auto *bits = const_cast<uchar *>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
-    for (int y = 0; y < pixels.height(); ++y)
-        screenRow(reinterpret_cast<quint32 *>(bits + (pixels.top() + y) * stride) + pixels.left(),
-                  reinterpret_cast<const quint32 *>(light.constScanLine(y)), pixels.width());
+    for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
+        {
+            QPainter lit(&light);
+            lit.setRenderHints(painter.renderHints());
+            lit.setCompositionMode(QPainter::CompositionMode_Source);
+            lit.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -top));
+            lit.fillRect(area, brush);
+        }
+        for (int y = top; y <= std::min(pixels.bottom(), top + bandRows - 1); ++y)
+            screenRow(reinterpret_cast<quint32 *>(bits + y * stride) + pixels.left(),
+                      reinterpret_cast<const quint32 *>(light.constScanLine(y - top)), pixels.width());
+    }
 }
 
 } // namespace velloran

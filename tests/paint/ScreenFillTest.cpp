@@ -36,8 +36,8 @@ QRadialGradient pool()
 } // namespace
 
 // The same pixels as the raster engine's screen mode: over opaque and translucent pixels (those
-// left to the engine), an
-// area inside the image, one running past its edges, one whose edges fall inside pixels (left
+// left to the engine), areas inside the image (some of their rows in bands of their own), one
+// running past its edges, one whose edges fall inside pixels (left
 // to the engine), and under a clip.
 TEST(ScreenFillTest, GivesThePixelsOfTheScreenMode)
 {
@@ -46,6 +46,7 @@ TEST(ScreenFillTest, GivesThePixelsOfTheScreenMode)
         bool clipped;
     } cases[] = {
         {QRectF(3, 2, 61, 37), false},
+        {QRectF(4, 8, 60, 56), false},
         {QRectF(-20, -30, 140, 90), false},
         {QRectF(3.3, 2, 50.2, 30), false},
         {QRectF(-20, -30, 140, 90), true},
@@ -55,7 +56,7 @@ TEST(ScreenFillTest, GivesThePixelsOfTheScreenMode)
             for (const auto &c : cases) {
                 SCOPED_TRACE(testing::Message() << format << " at " << dpr << ", " << c.area.x() << "," << c.area.y()
                                                 << (c.clipped ? " clipped" : ""));
-                QImage screened = varied(QSize(83, 45), dpr, format);
+                QImage screened = varied(QSize(83, 75), dpr, format);
                 QImage blended = screened.copy();
                 const auto paint = [&](QImage &image, auto fill) {
                     QPainter p(&image);
