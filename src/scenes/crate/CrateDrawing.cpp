@@ -4,7 +4,6 @@
 #include "artwork/CoverPainting.h"
 #include "core/XorShift.h"
 #include "paint/Fonts.h"
-#include "paint/PaintingThreads.h"
 #include "paint/Palette.h"
 #include "paint/PiecewiseStroke.h"
 #include "paint/SoftShadow.h"
@@ -163,43 +162,37 @@ QImage paintRoom(const CrateGeometry &g, qreal dpr)
     prepare(p);
     const QRectF front = g.frontBoard();
     const double horizon = std::min(front.top() - g.card * 0.12, g.view.height() - 40);
+    paintWall(p, g, horizon);
+    paintFloor(p, g, horizon);
+
+    // The crate's shadow on the floor and against the wall.
+    QRadialGradient contact(QPointF(g.centreX, front.bottom() - 4), front.width() * 0.62);
+    contact.setColorAt(0, QColor(46, 26, 10, 140));
+    contact.setColorAt(0.6, QColor(46, 26, 10, 60));
+    contact.setColorAt(1, QColor(46, 26, 10, 0));
+    p.save();
+    p.translate(g.centreX, front.bottom() - 4);
+    p.scale(1, 0.16);
+    p.translate(-g.centreX, -(front.bottom() - 4));
+    p.fillRect(QRectF(g.centreX - front.width(), front.bottom() - 4 - front.width(), front.width() * 2,
+                      front.width() * 2),
+               contact);
+    p.restore();
+
+    // The inside: the back board and the inner faces of the two sides, seen from above.
     const double inset = g.card * 0.06;
     const double backTop = g.backTop();
     const double backBottom = g.baseline - 30;
     const double backLeft = front.left() + inset * 2.2;
     const double backRight = front.right() - inset * 2.2;
     const QRectF back(backLeft, backTop, backRight - backLeft, backBottom - backTop);
-
-    // The fills and the grain a band of rows at a time: the raster engine would hand each tall
-    // one to its pooled thread and wait, and on busy cores each wait costs more than the fill.
-    // (The sides, paths, are drawn whole: clipped, a path's edge is shaded a little otherwise.)
-    paintInShortBands(p, QRectF(QPointF(0, 0), g.view), [&](const QRectF &) {
-        paintWall(p, g, horizon);
-        paintFloor(p, g, horizon);
-
-        // The crate's shadow on the floor and against the wall.
-        QRadialGradient contact(QPointF(g.centreX, front.bottom() - 4), front.width() * 0.62);
-        contact.setColorAt(0, QColor(46, 26, 10, 140));
-        contact.setColorAt(0.6, QColor(46, 26, 10, 60));
-        contact.setColorAt(1, QColor(46, 26, 10, 0));
-        p.save();
-        p.translate(g.centreX, front.bottom() - 4);
-        p.scale(1, 0.16);
-        p.translate(-g.centreX, -(front.bottom() - 4));
-        p.fillRect(QRectF(g.centreX - front.width(), front.bottom() - 4 - front.width(), front.width() * 2,
-                          front.width() * 2),
-                   contact);
-        p.restore();
-
-        // The inside: the back board and the inner faces of the two sides, seen from above.
-        QLinearGradient backShade(0, backTop, 0, backBottom);
-        backShade.setColorAt(0, pine.darker(128));
-        backShade.setColorAt(1, pine.darker(230));
-        p.fillRect(back, backShade);
-        paintGrain(p, back, 0xC4A7E, 1.0);
-        for (int i = 1; i < 3; ++i)
-            p.fillRect(QRectF(back.left(), backTop + back.height() * i / 3, back.width(), 1.5), QColor(40, 22, 8, 120));
-    });
+    QLinearGradient backShade(0, backTop, 0, backBottom);
+    backShade.setColorAt(0, pine.darker(128));
+    backShade.setColorAt(1, pine.darker(230));
+    p.fillRect(back, backShade);
+    paintGrain(p, back, 0xC4A7E, 1.0);
+    for (int i = 1; i < 3; ++i)
+        p.fillRect(QRectF(back.left(), backTop + back.height() * i / 3, back.width(), 1.5), QColor(40, 22, 8, 120));
 
     for (const int side : {-1, 1}) {
         const double outerFront = side < 0 ? front.left() : front.right();
