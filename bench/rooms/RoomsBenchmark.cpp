@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The crate and the rooms with a collection of 6,000 entries: the crate's item list built,
 // one frame of the crate while its cards move, a step of a window being resized over the
-// crate, switching rooms up to the first frame of the new room, and one frame of the flying
+// crate, the drawings a resize has made on the drawing thread (the shelf's wall and board, the
+// crate's room), switching rooms up to the first frame of the new room, and one frame of the flying
 // sleeve over the shelf wall.
 
 #include "RoomsFixture.h"
 #include "../support/BigCollection.h"
 
+#include "paint/DrawingThread.h"
 #include "paint/FontRegistration.h"
+#include "scenes/crate/CrateDrawing.h"
 #include "scenes/crate/CratesView.h"
 #include "scenes/rooms/FlyingSleeve.h"
 #include "scenes/shelf/ShelfView.h"
+#include "scenes/shelf/WallPainters.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QtConcurrent>
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +109,30 @@ static void CrateResizeStep(benchmark::State &state)
     }
 }
 BENCHMARK(CrateResizeStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The drawings that follow a window's size, made on the drawing thread as a resize has them
+// made, for a window of 1680 x 1040: the shelf's wall with one board, and the crate's room
+// (its boards' grain already kept, as after the first).
+static void WallDrawingsMade(benchmark::State &state)
+{
+    const qreal dpr = qreal(state.range(0));
+    for (auto _ : state)
+        QtConcurrent::run(&drawingThread(), [dpr] {
+            benchmark::DoNotOptimize(shelf::WallBackground::render(QSize(1680, 1040), 1400, dpr));
+            benchmark::DoNotOptimize(shelf::OakShelfRenderer::render(1600, dpr));
+        }).waitForFinished();
+}
+BENCHMARK(WallDrawingsMade)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+
+static void CrateRoomMade(benchmark::State &state)
+{
+    const qreal dpr = qreal(state.range(0));
+    const crate::CrateGeometry geometry = crate::CrateGeometry::fit(QSizeF(1680, 1040));
+    crate::paintRoom(geometry, dpr);
+    for (auto _ : state)
+        QtConcurrent::run(&drawingThread(), [&] { benchmark::DoNotOptimize(crate::paintRoom(geometry, dpr)); }).waitForFinished();
+}
+BENCHMARK(CrateRoomMade)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 // From pressing a room to the first frame of the new room, for each room in turn.
 static void RoomSwitchFirstFrame(benchmark::State &state)

@@ -10,6 +10,7 @@
 #include "paint/Sprite.h"
 
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainterPath>
 #include <QRadialGradient>
 
@@ -41,11 +42,20 @@ QImage grainTexture(QSizeF asked, std::uint64_t seed, double strength, qreal dpr
         qreal dpr;
         bool operator==(const Key &) const = default;
     };
+    // Most recently used last: the floor's boards, asked for by every room, stay while a
+    // resize brings back boards and front boards of new sizes. The room is drawn on the drawing
+    // thread while a frame may draw a front board on the main one, so the list is locked.
+    static QMutex lock;
     static QList<std::pair<Key, QImage>> cache;
     const Key key{size.width(), size.height(), seed, strength, dpr};
-    for (const auto &[k, image] : cache)
-        if (k == key)
-            return image;
+    {
+        const QMutexLocker locked(&lock);
+        for (qsizetype i = 0; i < cache.size(); ++i)
+            if (cache.at(i).first == key) {
+                cache.move(i, cache.size() - 1);
+                return cache.constLast().second;
+            }
+    }
     QImage texture = makeCanvas(size, dpr);
     {
         QPainter p(&texture);
@@ -66,6 +76,7 @@ QImage grainTexture(QSizeF asked, std::uint64_t seed, double strength, qreal dpr
             strokeInPieces(p, pen, 0, size.width(), 40, at);
         }
     }
+    const QMutexLocker locked(&lock);
     if (cache.size() >= 24)
         cache.removeFirst();
     cache.append({key, texture});

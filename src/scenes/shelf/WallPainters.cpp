@@ -2,7 +2,9 @@
 #include "scenes/shelf/WallPainters.h"
 
 #include "core/XorShift.h"
+#include "paint/PaintingThreads.h"
 #include "paint/PiecewiseStroke.h"
+#include "paint/ScreenFill.h"
 #include "paint/SoftShadow.h"
 
 #include <QLinearGradient>
@@ -50,9 +52,7 @@ void paintSconce(QPainter &p, QPointF at, double strength)
     pool.setColorAt(0.0, QColor(255, 214, 150, int(120 * strength)));
     pool.setColorAt(0.35, QColor(255, 196, 120, int(44 * strength)));
     pool.setColorAt(1.0, QColor(255, 180, 100, 0));
-    p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.fillRect(QRectF(at.x() - 360, at.y() - 360, 720, 760), pool);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    fillScreened(p, QRectF(at.x() - 360, at.y() - 360, 720, 760), pool);
 
     // Back plate and arm in aged brass.
     QPainterPath plate;
@@ -103,41 +103,49 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     p.setRenderHint(QPainter::Antialiasing);
     const double w = windowSize.width();
     const double h = windowSize.height();
-
-    // The paint's gentle unevenness, so the wall reads as plaster, not as a flat colour.
-    XorShift dice(0x51A7E5EEDULL);
-    for (int i = 0; i < int(w * h / 900); ++i) {
-        const QPointF at(dice.fraction(100'000) * w, dice.fraction(100'000) * h);
-        const bool light = dice.fraction(2) > 0.4;
-        p.fillRect(QRectF(at, QSizeF(1.2, 1.2)), light ? QColor(255, 246, 230, 10) : QColor(80, 60, 40, 10));
-    }
-
-    // Panelling: a dado rail at two thirds of the way down, tall panels above it, short ones
-    // below, on a pitch anchored to the wall's centre so both edges end alike.
+    const QRectF whole(0, 0, w, h);
     const double floor = h - skirtingHeight;
     const double rail = std::max(200.0, floor * 0.64);
-    const double firstX = std::fmod(w / 2 - panelPitch / 2, panelPitch) - panelPitch;
-    for (double x = firstX; x < w; x += panelPitch) {
-        paintPanel(p, QRectF(x + 22, 24, panelPitch - 44, rail - 24 - 30));
-        if (floor - rail > 70)
-            paintPanel(p, QRectF(x + 22, rail + 26, panelPitch - 44, floor - rail - 26 - 22));
-    }
-    // The dado rail: a rounded moulding, lit on top.
-    QLinearGradient railShade(0, rail - 8, 0, rail + 8);
-    railShade.setColorAt(0.0, QColor(236, 220, 192));
-    railShade.setColorAt(0.35, QColor(206, 186, 154));
-    railShade.setColorAt(1.0, QColor(128, 104, 76));
-    p.fillRect(QRectF(0, rail - 8, w, 16), railShade);
-    p.fillRect(QRectF(0, rail + 8, w, 4), QColor(70, 48, 26, 50));
+
+    // Drawn a band of rows at a time where its fills are tall: the raster engine would hand each
+    // of them to its pooled thread and wait, and on busy cores each wait costs more than the fill.
+    paintInShortBands(p, whole, [&](const QRectF &band) {
+        // The paint's gentle unevenness, so the wall reads as plaster, not as a flat colour.
+        XorShift dice(0x51A7E5EEDULL);
+        for (int i = 0; i < int(w * h / 900); ++i) {
+            const QPointF at(dice.fraction(100'000) * w, dice.fraction(100'000) * h);
+            const bool light = dice.fraction(2) > 0.4;
+            const QRectF dot(at, QSizeF(1.2, 1.2));
+            if (dot.intersects(band))
+                p.fillRect(dot, light ? QColor(255, 246, 230, 10) : QColor(80, 60, 40, 10));
+        }
+
+        // Panelling: a dado rail at two thirds of the way down, tall panels above it, short ones
+        // below, on a pitch anchored to the wall's centre so both edges end alike.
+        const double firstX = std::fmod(w / 2 - panelPitch / 2, panelPitch) - panelPitch;
+        for (double x = firstX; x < w; x += panelPitch) {
+            const QRectF upper(x + 22, 24, panelPitch - 44, rail - 24 - 30);
+            if (upper.intersects(band))
+                paintPanel(p, upper);
+            const QRectF lower(x + 22, rail + 26, panelPitch - 44, floor - rail - 26 - 22);
+            if (floor - rail > 70 && lower.intersects(band))
+                paintPanel(p, lower);
+        }
+        // The dado rail: a rounded moulding, lit on top.
+        QLinearGradient railShade(0, rail - 8, 0, rail + 8);
+        railShade.setColorAt(0.0, QColor(236, 220, 192));
+        railShade.setColorAt(0.35, QColor(206, 186, 154));
+        railShade.setColorAt(1.0, QColor(128, 104, 76));
+        p.fillRect(QRectF(0, rail - 8, w, 16), railShade);
+        p.fillRect(QRectF(0, rail + 8, w, 4), QColor(70, 48, 26, 50));
+    });
 
     // The evening lamp's light from the upper left, falling off across the room.
     QRadialGradient lamp(QPointF(w * 0.12, -h * 0.25), std::max(w, h) * 1.15);
     lamp.setColorAt(0.0, QColor(255, 206, 150, 110));
     lamp.setColorAt(0.45, QColor(255, 190, 120, 38));
     lamp.setColorAt(1.0, QColor(255, 180, 110, 0));
-    p.setCompositionMode(QPainter::CompositionMode_Screen);
-    p.fillRect(QRectF(0, 0, w, h), lamp);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    fillScreened(p, whole, lamp);
 
     // Wall lights, kept clear of the floating controls.
     const double lightY = 16;
@@ -146,25 +154,27 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     if (second + 60 < clearRight)
         paintSconce(p, QPointF(second, lightY), 0.7);
 
-    // The skirting: a painted board along the floor with a moulded top, a touch darker.
-    const QRectF skirting(0, floor, w, skirtingHeight);
-    QLinearGradient board(0, floor, 0, h);
-    board.setColorAt(0.0, QColor(174, 152, 122));
-    board.setColorAt(0.12, QColor(150, 128, 98));
-    board.setColorAt(1.0, QColor(118, 98, 72));
-    p.fillRect(skirting, board);
-    p.fillRect(QRectF(0, floor - 5, w, 5), QColor(60, 40, 22, 40));
-    p.fillRect(QRectF(0, floor, w, 2), QColor(240, 222, 190, 120));
-    p.fillRect(QRectF(0, floor + 10, w, 1), QColor(70, 50, 28, 80));
-    p.fillRect(QRectF(0, floor + 11, w, 1), QColor(240, 222, 190, 50));
+    paintInShortBands(p, whole, [&](const QRectF &) {
+        // The skirting: a painted board along the floor with a moulded top, a touch darker.
+        const QRectF skirting(0, floor, w, skirtingHeight);
+        QLinearGradient board(0, floor, 0, h);
+        board.setColorAt(0.0, QColor(174, 152, 122));
+        board.setColorAt(0.12, QColor(150, 128, 98));
+        board.setColorAt(1.0, QColor(118, 98, 72));
+        p.fillRect(skirting, board);
+        p.fillRect(QRectF(0, floor - 5, w, 5), QColor(60, 40, 22, 40));
+        p.fillRect(QRectF(0, floor, w, 2), QColor(240, 222, 190, 120));
+        p.fillRect(QRectF(0, floor + 10, w, 1), QColor(70, 50, 28, 80));
+        p.fillRect(QRectF(0, floor + 11, w, 1), QColor(240, 222, 190, 50));
 
-    // Dusk gathers at the room's edges and in its lower right, away from the lamp.
-    const double reach = std::max(w, h) * 0.8;
-    QRadialGradient edges(QPointF(w * 0.4, h * 0.34), reach);
-    edges.setColorAt(0.0, QColor(24, 12, 30, 0));
-    edges.setColorAt(0.55, QColor(24, 12, 30, 26));
-    edges.setColorAt(1.0, QColor(14, 7, 20, 135));
-    p.fillRect(QRectF(0, 0, w, h), edges);
+        // Dusk gathers at the room's edges and in its lower right, away from the lamp.
+        const double reach = std::max(w, h) * 0.8;
+        QRadialGradient edges(QPointF(w * 0.4, h * 0.34), reach);
+        edges.setColorAt(0.0, QColor(24, 12, 30, 0));
+        edges.setColorAt(0.55, QColor(24, 12, 30, 26));
+        edges.setColorAt(1.0, QColor(14, 7, 20, 135));
+        p.fillRect(whole, edges);
+    });
     p.end();
     return image;
 }
