@@ -14,7 +14,9 @@
 #include "ProcessTree.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -23,15 +25,42 @@ using namespace velloran;
 
 namespace {
 
-// Processor time per process over `seconds` of the event loop, as a share of one core.
-void measure(const char *what, int seconds)
+// Runs the event loop for `ms` as the program's own loop runs, asleep until something is due.
+// (QTest::qWait instead looks for events every 10 ms and sleeps in between: work of its own
+// that the program does not do, and timers answered up to 10 ms late.)
+void runFor(int ms)
 {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Counts the window's repaints: each update request paints what was asked since the last
+// and flushes it to the screen.
+class RepaintCounter : public QObject {
+public:
+    int repaints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++repaints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Processor time per process over `seconds` of the event loop, as a share of one core, and
+// the window's repaints a second.
+void measure(const char *what, int seconds, const RepaintCounter &repaintCounter)
+{
+    const int repaintsBefore = repaintCounter.repaints;
     QHash<qint64, qint64> before;
     for (const qint64 pid : bench::processTree())
         before.insert(pid, bench::cpuTicks(pid));
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(seconds * 1000);
+    runFor(seconds * 1000);
     const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
     const double ticksPerSecond = double(sysconf(_SC_CLK_TCK));
     const auto percent = [&](qint64 ticks) { return 100.0 * double(ticks) / ticksPerSecond / elapsed; };
@@ -44,7 +73,8 @@ void measure(const char *what, int seconds)
         if (pid == getpid())
             own = used;
     }
-    std::printf("%-32s %5.1f %% of a core (the program's own process %5.1f %%)\n", what, percent(total), percent(own));
+    std::printf("%-32s %5.1f %% of a core (the program's own process %5.1f %%), %3.0f repaints a second\n", what,
+                percent(total), percent(own), double(repaintCounter.repaints - repaintsBefore) / elapsed);
     std::fflush(stdout);
 }
 
@@ -58,31 +88,33 @@ int main(int argc, char **argv)
         return 1;
     ProgramServices &program = *demo.program;
     program.window()->resize(1280, 800);
+    RepaintCounter repaintCounter;
+    program.window()->installEventFilter(&repaintCounter);
     if (const auto problem = test::connectDemo(program))
         return bench::failed(*problem);
-    QTest::qWait(3000);
-    measure("the shelf, still", seconds);
+    runFor(3000);
+    measure("the shelf, still", seconds, repaintCounter);
 
     PullOut *pullOut = nullptr;
     if (const auto problem = test::pullFirstFromShelf(program, pullOut))
         return bench::failed(*problem);
-    QTest::qWait(3000);
-    measure("a record pulled out, turning", seconds);
+    runFor(3000);
+    measure("a record pulled out, turning", seconds, repaintCounter);
 
     test::Walk walk;
     if (const auto problem = test::playPulledOut(program, pullOut, walk))
         return bench::failed(*problem);
-    QTest::qWait(3000);
-    measure("a record playing", seconds);
+    runFor(3000);
+    measure("a record playing", seconds, repaintCounter);
 
     Turntable &turntable = program.model()->turntable();
     turntable.cue();
-    QTest::qWait(3000);
-    measure("the needle up, platter turning", seconds);
+    runFor(3000);
+    measure("the needle up, platter turning", seconds, repaintCounter);
 
     turntable.startStop();
     // The platter runs down before the deck is at rest.
-    QTest::qWait(15'000);
-    measure("the deck stopped", seconds);
+    runFor(15'000);
+    measure("the deck stopped", seconds, repaintCounter);
     return 0;
 }

@@ -68,6 +68,7 @@ void FrameClock::join(FrameSubscription *subscription)
 {
     if (!m_subscribers.contains(subscription))
         m_subscribers.append(subscription);
+    pace();
     if (!m_timer.isActive())
         m_timer.start();
 }
@@ -77,6 +78,18 @@ void FrameClock::leave(FrameSubscription *subscription)
     m_subscribers.removeOne(subscription);
     if (m_subscribers.isEmpty())
         m_timer.stop();
+    else
+        pace();
+}
+
+void FrameClock::pace()
+{
+    const bool steady = std::all_of(m_subscribers.cbegin(), m_subscribers.cend(),
+                                    [](const FrameSubscription *s) { return s->isSteady(); });
+    const int interval = steady && !m_subscribers.isEmpty() ? steadyIntervalMs : intervalMs;
+    // Setting it restarts a running timer, so only a change does.
+    if (m_timer.interval() != interval)
+        m_timer.setInterval(interval);
 }
 
 void FrameClock::tick()
@@ -119,6 +132,9 @@ FrameTime FrameSubscription::next()
         animation->advance(time.step);
     if (!m_held && !isAnimating())
         leave();
+    else if (m_clock)
+        // An animation that ended may let the clock slow down.
+        m_clock->pace();
     return time;
 }
 
@@ -133,6 +149,15 @@ void FrameSubscription::startFromNow()
     start();
     m_stepper.reset();
     m_stepper.step(now());
+}
+
+void FrameSubscription::setSteady(bool steady)
+{
+    if (steady == m_steady)
+        return;
+    m_steady = steady;
+    if (m_clock)
+        m_clock->pace();
 }
 
 void FrameSubscription::stop()
@@ -194,6 +219,8 @@ void Animation::began()
     if (!Motion::isEnabled())
         finish();
     m_frames.join();
+    // A scene's animation wants every frame, steady or not.
+    m_frames.m_clock->pace();
 }
 
 FrameTween::FrameTween(FrameSubscription &frames, double duration, QEasingCurve curve, double value)

@@ -53,6 +53,9 @@ class FrameClock final : public QObject {
 
 public:
     static constexpr int intervalMs = 16;
+    // The interval while every scene on the clock moves evenly (FrameSubscription::setSteady):
+    // half the display's rate.
+    static constexpr int steadyIntervalMs = 33;
 
     // The clock of the widget's window, made on first use.
     static FrameClock &of(QWidget &widget);
@@ -61,14 +64,19 @@ public:
 
     bool isRunning() const { return m_timer.isActive(); }
     qsizetype subscriberCount() const { return m_subscribers.size(); }
+    // The time between ticks now: `steadyIntervalMs` while every scene on it is steady.
+    int interval() const { return m_timer.interval(); }
 
 private:
     friend class FrameSubscription;
+    friend class Animation;
     explicit FrameClock(QWidget &window);
 
     void join(FrameSubscription *subscription);
     void leave(FrameSubscription *subscription);
     void tick();
+    // Sets the interval the subscribers ask for.
+    void pace();
 
     QTimer m_timer;
     QList<FrameSubscription *> m_subscribers;
@@ -113,6 +121,13 @@ public:
 
     // Whether one of the scene's animations moves now.
     bool isAnimating() const;
+
+    // Says that the scene's own motion is an even one that looks the same at half the frame
+    // rate (a record turning at its speed, nothing else on it moving): the clock slows to
+    // `FrameClock::steadyIntervalMs` while every scene on it is steady and none of their
+    // animations moves, and speeds up again as soon as one is not.
+    void setSteady(bool steady);
+    bool isSteady() const { return m_steady && !isAnimating(); }
     // Every animation jumps to its end and the subscription stops (for still pictures).
     void settle();
 
@@ -135,6 +150,7 @@ private:
     FrameStepper m_stepper;
     QPointer<FrameClock> m_clock;
     bool m_held = false;
+    bool m_steady = false;
     std::vector<Animation *> m_animations;
 };
 

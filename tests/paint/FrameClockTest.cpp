@@ -121,6 +121,43 @@ TEST(FrameClockTest, ASceneMayLeaveOrGoAwayDuringATick)
     EXPECT_FALSE(orphan.isRunning());
 }
 
+TEST(FrameClockTest, GoesAtHalfRateWhileEverySceneIsSteadyAndNoneAnimates)
+{
+    ManualClock clock;
+    QWidget window;
+    FrameSubscription deck(window, clock, [] {});
+    FrameSubscription shelf(window, clock, [] {});
+    FrameTween lamp(deck, 0.3, QEasingCurve(QEasingCurve::Linear), 0);
+    FrameClock &frames = FrameClock::of(window);
+
+    deck.start();
+    EXPECT_EQ(frames.interval(), FrameClock::intervalMs);
+    deck.setSteady(true);
+    EXPECT_EQ(frames.interval(), FrameClock::steadyIntervalMs);
+    // Another scene moving wants every frame, and so does an animation of the steady one.
+    shelf.start();
+    EXPECT_EQ(frames.interval(), FrameClock::intervalMs);
+    shelf.stop();
+    EXPECT_EQ(frames.interval(), FrameClock::steadyIntervalMs);
+    lamp.setTarget(1);
+    EXPECT_EQ(frames.interval(), FrameClock::intervalMs);
+    clock.advanceSeconds(0.2);
+    deck.next();
+    EXPECT_EQ(frames.interval(), FrameClock::intervalMs);
+    clock.advanceSeconds(0.2);
+    deck.next();
+    EXPECT_EQ(frames.interval(), FrameClock::steadyIntervalMs) << "back to half rate in the frame the lamp is done";
+    deck.setSteady(false);
+    EXPECT_EQ(frames.interval(), FrameClock::intervalMs);
+
+    // A steady scene that stopped and starts again is steady until it says otherwise.
+    deck.setSteady(true);
+    deck.stop();
+    EXPECT_FALSE(frames.isRunning());
+    deck.start();
+    EXPECT_EQ(frames.interval(), FrameClock::steadyIntervalMs);
+}
+
 TEST(FrameClockTest, RunsWhileAnAnimationMovesAndSettlesThemAllAtOnce)
 {
     ManualClock clock;

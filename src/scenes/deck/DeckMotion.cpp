@@ -28,6 +28,7 @@ void DeckMotion::step(double time, const DeckInputs &inputs)
         m_arm = inputs.drag ? *inputs.drag : inputs.rest ? restAngle : inputs.armTarget;
         m_lift = (inputs.drag || inputs.lifted) ? 1.0 : 0.0;
         m_isMoving = m_rpm > 0.0;
+        m_isSteady = false;
         return;
     }
 
@@ -48,6 +49,7 @@ void DeckMotion::step(double time, const DeckInputs &inputs)
         if (m_lift > 1.0 - 1e-9)
             m_lift = 1.0;
         m_isMoving = true;
+        m_isSteady = false;
         return;
     }
 
@@ -84,6 +86,7 @@ void DeckMotion::step(double time, const DeckInputs &inputs)
     }
 
     m_isMoving = m_rpm > 0.0 || d > nearAngle || m_lift != liftGoal || m_rpm != target;
+    m_isSteady = m_rpm > 0.0 && m_rpm == target && near && m_lift == liftGoal;
 }
 
 double armAngle(double radius)

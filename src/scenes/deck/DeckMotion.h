@@ -59,6 +59,10 @@ public:
     std::optional<double> last() const { return m_last; }
     // False once nothing animates any more: the frame loop may pause.
     bool isMoving() const { return m_isMoving; }
+    // The platter turns at its speed and the arm rests where it belongs (on its rest or in the
+    // groove, no lift under way, not in the hand): all that moves is the even turn and the
+    // stylus following the groove.
+    bool isSteady() const { return m_isSteady; }
     // The next step jumps straight to the targets.
     bool needsSnap() const { return m_needsSnap; }
 
@@ -72,6 +76,7 @@ private:
     double m_lift = 0.0;
     std::optional<double> m_last;
     bool m_isMoving = true;
+    bool m_isSteady = false;
     bool m_needsSnap = true;
 };
 

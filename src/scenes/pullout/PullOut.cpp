@@ -457,6 +457,9 @@ void PullOut::advanceFrame()
     } else if (m_discOut) {
         update(turningRect());
     }
+    // The disc out alone turns a fraction of a pixel a frame: half the display's rate shows it
+    // as smoothly.
+    m_frames.setSteady(m_discOut && !stageMoving && !fading && !sliding);
     if (!m_discOut)
         m_frames.stop();
 }

@@ -159,6 +159,15 @@ bool TabletopStage::somethingMoves() const
         || m_turntable.discMove().has_value();
 }
 
+bool TabletopStage::turnsEvenly() const
+{
+    // A record turning at its speed, the arm in its groove or up: the label turns by 6.7 degrees
+    // a frame at 30 frames a second (33 rpm), its rim a few points; anything else on the stage
+    // (a hand on a control, the pile, a lamp, the sleeve) goes at the display's rate.
+    return m_motion.isSteady() && !m_knob.isMoving() && !m_pile.isMoving() && !m_flipStart
+        && !m_turntable.discMove() && !m_gestures->pressed();
+}
+
 void TabletopStage::advanceFrame()
 {
     const auto [t, dt] = m_frames.next();
@@ -194,6 +203,7 @@ void TabletopStage::advanceFrame()
         update(m_lastDamage);
     m_shown = live;
     m_shownWhole = whole || !m_drawings.holdsDeck();
+    m_frames.setSteady(turnsEvenly());
 
     if (!m_motion.isMoving() && !m_turntable.flipping() && !m_turntable.discMove() && !somethingMoves()
         && !m_stillCheckPosted) {
@@ -433,6 +443,8 @@ void TabletopStage::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_keys->setShowsRing(false);
+    // What the hand does shows at the display's rate from the next frame on.
+    m_frames.setSteady(false);
     m_gestures->press(event);
 }
 
@@ -464,6 +476,7 @@ void TabletopStage::leaveEvent(QEvent *event)
 
 void TabletopStage::keyPressEvent(QKeyEvent *event)
 {
+    m_frames.setSteady(false);
     if (!m_keys->keyPress(event))
         QWidget::keyPressEvent(event);
 }

@@ -116,6 +116,8 @@ private:
     void confirmStill();
     // Whether anything on the table moves: its animations, the knob, the pile, a flip or a disc on its way.
     bool somethingMoves() const;
+    // Only the record turns, evenly: the frame clock may go at half rate.
+    bool turnsEvenly() const;
     void followFlipping(bool flipping);
     void followRecord();
     // Shows a part of the drawings made ahead.

@@ -164,6 +164,56 @@ TEST(DeckMotion, CoastsToAStopAndThenReportsRest)
     EXPECT_NEAR(t, std::log(rpm33 / 0.02) / 0.8, 0.5);
 }
 
+TEST(DeckMotion, SteadyOnlyWhileTheRecordTurnsAtSpeedAndTheArmStaysPut)
+{
+    // From the rest: the platter spins up and the arm travels, then it tracks the groove; the
+    // cue lifts it, then it is dragged, then let go, then the motor stops.
+    DeckMotion motion;
+    motion.step(0.0, parked());
+    EXPECT_FALSE(motion.isSteady()) << "nothing turns";
+    double t = 0.0;
+    const auto run = [&](const DeckInputs &inputs, double seconds) {
+        int steadyFrames = 0;
+        bool steadyBeforeSettled = false;
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            t += frame;
+            motion.step(t, inputs);
+            if (motion.isSteady()) {
+                ++steadyFrames;
+                steadyBeforeSettled = steadyBeforeSettled || motion.rpm() != inputs.targetRPM
+                    || (inputs.drag ? motion.arm() != *inputs.drag : motion.lift() != (inputs.lifted ? 1.0 : 0.0));
+            }
+        }
+        EXPECT_FALSE(steadyBeforeSettled) << "steady while the platter or the arm still moved";
+        return steadyFrames;
+    };
+    const DeckInputs play = tracking(armAngle(200));
+    EXPECT_GT(run(play, 8.0), 0);
+    EXPECT_TRUE(motion.isSteady()) << "playing, the arm in the groove";
+
+    DeckInputs cued = play;
+    cued.lifted = true;
+    t += frame;
+    motion.step(t, cued);
+    EXPECT_FALSE(motion.isSteady()) << "the arm lifting";
+    run(cued, 1.0);
+    EXPECT_TRUE(motion.isSteady()) << "the needle up, the platter turning";
+
+    DeckInputs dragged = play;
+    dragged.drag = 40.0;
+    EXPECT_EQ(run(dragged, 1.0), 0) << "the arm in the hand";
+    run(play, 6.0);
+    EXPECT_TRUE(motion.isSteady());
+
+    DeckInputs pitched = play;
+    pitched.targetRPM = rpm33 * 1.08;
+    t += frame;
+    motion.step(t, pitched);
+    EXPECT_FALSE(motion.isSteady()) << "the platter finding a new speed";
+
+    EXPECT_EQ(run(parked(), 12.0), 0) << "coasting down, the arm going home";
+}
+
 TEST(DeckMotion, ArmAngleForGrooveRadius)
 {
     struct Case {

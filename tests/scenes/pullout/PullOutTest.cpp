@@ -8,6 +8,7 @@
 #include "artwork/ArtworkStore.h"
 #include "core/ManualClock.h"
 #include "paint/FocusRing.h"
+#include "paint/FrameClock.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -138,9 +139,12 @@ TEST_F(PullOutTest, ArrivesAndTheDiscSlidesOutAfterAPause)
     EXPECT_FALSE(pullOut->isDiscOut());
     run(0.1);
     EXPECT_TRUE(pullOut->isDiscOut());
+    EXPECT_EQ(FrameClock::of(*pullOut).interval(), FrameClock::intervalMs) << "the disc sliding out";
     run(2);
-    // Out and turning: the frame loop keeps going while the disc spins.
+    // Out and turning: the frame loop keeps going while the disc spins, at half rate once
+    // nothing else moves.
     EXPECT_FALSE(pullOut->isStill());
+    EXPECT_EQ(FrameClock::of(*pullOut).interval(), FrameClock::steadyIntervalMs);
     EXPECT_EQ(pullOut->record()->id, record.id);
 }
 

@@ -3,6 +3,7 @@
 #include "ScreenFixture.h"
 
 #include "paint/FontRegistration.h"
+#include "paint/FrameClock.h"
 #include "paint/Fonts.h"
 #include "scenes/deck/Cables.h"
 #include "scenes/deck/DeckGeometry.h"
@@ -149,6 +150,43 @@ TEST_F(ScreenTest, DroppingTheArmOnTheGroovesSeeksToThatPlace)
     // Window points are whole, so the drop lands within a fraction of a degree of the aim.
     EXPECT_NEAR(double(deck.controller.sidePosition()) / sideMs, 0.5, 0.01);
     EXPECT_EQ(deck.controller.trackIndex(), 1);
+}
+
+TEST_F(ScreenTest, ARecordThatOnlyTurnsGoesAtHalfTheFrameRate)
+{
+    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    stage.resize(820, 560);
+    stage.show();
+    const FrameClock &clock = FrameClock::of(stage);
+    deck.play(records[0]);
+    frames(stage, 1);
+    ASSERT_TRUE(clock.isRunning());
+    EXPECT_EQ(clock.interval(), FrameClock::intervalMs) << "the platter spinning up, the arm on its way";
+    frames(stage, 6);
+    ASSERT_EQ(deck.controller.status(), Status::playing);
+    EXPECT_EQ(clock.interval(), FrameClock::steadyIntervalMs);
+
+    // A hand on a control goes at the display's rate from the press until the frame after it.
+    const QPoint fader = stage.fit().toWindow(deck::pitchFaderFrame.center()).toPoint();
+    QTest::mousePress(&stage, Qt::LeftButton, {}, fader);
+    EXPECT_EQ(clock.interval(), FrameClock::intervalMs);
+    frames(stage, 0.2);
+    EXPECT_EQ(clock.interval(), FrameClock::intervalMs);
+    QTest::mouseRelease(&stage, Qt::LeftButton, {}, fader);
+    frames(stage, 0.1);
+    EXPECT_EQ(clock.interval(), FrameClock::steadyIntervalMs);
+
+    // So do a lamp coming on and the arm lifting; the needle up, the record turns on at half rate.
+    deck.turntable.setTargetLight(true);
+    frames(stage, 0.1);
+    EXPECT_EQ(clock.interval(), FrameClock::intervalMs);
+    frames(stage, 0.5);
+    EXPECT_EQ(clock.interval(), FrameClock::steadyIntervalMs);
+    deck.turntable.cue();
+    frames(stage, 0.1);
+    EXPECT_EQ(clock.interval(), FrameClock::intervalMs);
+    frames(stage, 1);
+    EXPECT_EQ(clock.interval(), FrameClock::steadyIntervalMs);
 }
 
 TEST_F(ScreenTest, ReadoutTellsWhatTheDeckIsDoing)
