@@ -110,6 +110,13 @@ QImage frostedBackdrop(const QImage &shot)
     return image;
 }
 
+// A pause between the scene's steps, which with motion off is no pause (the steps still come
+// one after another, on the next turn of the event loop).
+double pause(double seconds)
+{
+    return Motion::isEnabled() ? seconds : 0;
+}
+
 } // namespace
 
 PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions actions, QWidget *parent,
@@ -272,7 +279,7 @@ QCoro::Task<> PullOut::arrive()
         recordSettled();
     setShown(true);
     try {
-        co_await m_clock.sleepSeconds(pullout::arrivalPause);
+        co_await m_clock.sleepSeconds(pause(pullout::arrivalPause));
     } catch (const ClockStopped &) {
         co_return;
     }
@@ -326,8 +333,8 @@ void PullOut::slideDisc(bool out)
         m_slide.restart(from, 0, pullout::slideInSeconds, pullout::slideInCurve());
     }
     m_discOut = out;
-    // Out, the disc turns for as long as it stays out.
-    if (out)
+    // Out, the disc turns for as long as it stays out, unless nothing is to move.
+    if (out && Motion::isEnabled())
         m_frames.start();
 }
 
@@ -345,6 +352,8 @@ double PullOut::discAngle() const
 {
     const double out = m_slide.value();
     // Out, the disc turns with the clock; the turn it had is wound back as it slides home.
+    if (m_discOut && !Motion::isEnabled())
+        return 0;
     if (m_discOut)
         return out * pullout::spinAngle(secondsBetween(m_spinFrom, m_clock.now()));
     return out * m_angleAtSlideIn;
@@ -400,11 +409,11 @@ QCoro::Task<> PullOut::finishPutBack()
 {
     QPointer<PullOut> self(this);
     try {
-        co_await m_clock.sleepSeconds(pullout::slideInSeconds);
+        co_await m_clock.sleepSeconds(pause(pullout::slideInSeconds));
         if (!self)
             co_return;
         self->setShown(false);
-        co_await self->m_clock.sleepSeconds(pullout::closeAfter - pullout::slideInSeconds);
+        co_await self->m_clock.sleepSeconds(pause(pullout::closeAfter - pullout::slideInSeconds));
     } catch (const ClockStopped &) {
         co_return;
     }
@@ -419,7 +428,7 @@ QCoro::Task<> PullOut::finishPlay(Record record)
 {
     QPointer<PullOut> self(this);
     try {
-        co_await m_clock.sleepSeconds(pullout::slideInSeconds);
+        co_await m_clock.sleepSeconds(pause(pullout::slideInSeconds));
     } catch (const ClockStopped &) {
         co_return;
     }
@@ -456,7 +465,7 @@ void PullOut::advanceFrame()
     } else if (m_discOut) {
         update(turningRect());
     }
-    if (!m_discOut)
+    if (!m_discOut || !Motion::isEnabled())
         m_frames.stop();
 }
 
