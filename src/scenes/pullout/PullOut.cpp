@@ -9,6 +9,7 @@
 #include "paint/Fonts.h"
 #include "paint/PaintingThreads.h"
 #include "paint/SoftShadow.h"
+#include "paint/TextScaleFollowing.h"
 #include "paint/TimingCurves.h"
 #include "core/UserFacingError.h"
 #include "model/LibraryAccess.h"
@@ -155,6 +156,10 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     hide();
     relayout();
     fadeButtons();
+    fonts::onTextScaleChange(*this, [this] {
+        relayout();
+        update();
+    });
 }
 
 PullOut::~PullOut() = default;
