@@ -3,6 +3,7 @@
 
 #include "controls/ControlColours.h"
 #include "paint/Fonts.h"
+#include "paint/TextScaleFollowing.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -19,7 +20,7 @@ using panel::white;
 PillLook PillLook::glass(bool primary)
 {
     PillLook look;
-    look.font = fonts::text(fonts::sans(), 13, QFont::Medium);
+    look.font = [] { return fonts::text(fonts::sans(), 13, QFont::Medium); };
     if (primary) {
         const QColor cream = panel::cream();
         look.rest = {cream, cream, Qt::transparent, panel::ink()};
@@ -37,7 +38,7 @@ PillLook PillLook::glass(bool primary)
 PillLook PillLook::plate(bool prominent)
 {
     PillLook look;
-    look.font = fonts::text(fonts::sans(), 14, QFont::Medium);
+    look.font = [] { return fonts::text(fonts::sans(), 14, QFont::Medium); };
     look.height = 34;
     look.padding = 18;
     look.radius = 9;
@@ -72,7 +73,7 @@ PillButton::PillButton(const QString &title, PillLook look, QWidget *parent)
 {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFont(m_look.font);
+    fonts::setTextFont(*this, m_look.font);
 }
 
 QSizeF PillButton::faceSize() const

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <functional>
 #include <optional>
 
 namespace velloran {
@@ -21,7 +22,8 @@ struct PillLook {
         QColor ink;
     };
 
-    QFont font;
+    // The title's font, made anew when the desktop's font changes.
+    std::function<QFont()> font;
     double height = 30;
     // Room beside the title on either side.
     double padding = 14;

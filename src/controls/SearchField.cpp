@@ -4,6 +4,7 @@
 #include "controls/ControlColours.h"
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
+#include "paint/TextScaleFollowing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,11 @@ constexpr int pillHeight = 36;
 
 } // namespace
 
+QFont SearchField::textFont(Look look)
+{
+    return fonts::text(fonts::sans(), look == Look::bare ? 16 : 13.5);
+}
+
 SearchField::SearchField(Look look, const QString &placeholder, QWidget *parent)
     : QLineEdit(parent)
     , m_look(look)
@@ -27,7 +33,7 @@ SearchField::SearchField(Look look, const QString &placeholder, QWidget *parent)
     setAccessibleName(u"Find"_s);
     setPlaceholderText(placeholder);
     setFrame(false);
-    setFont(fonts::text(fonts::sans(), look == Look::bare ? 16 : 13.5));
+    fonts::setTextFont(*this, [look] { return textFont(look); });
     setTextMargins(textLeft - 2, 0, look == Look::pill ? 12 + int(FocusRing::margin()) : 12, 0);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);

@@ -17,6 +17,9 @@ public:
 
     explicit SearchField(Look look, const QString &placeholder, QWidget *parent = nullptr);
 
+    // The font of what is typed, in the desktop's size of the moment.
+    static QFont textFont(Look look);
+
     QSize sizeHint() const override;
 
 protected:

@@ -5,6 +5,7 @@
 #include "controls/ControlsAccessibility.h"
 #include "controls/SegmentButton.h"
 #include "paint/Fonts.h"
+#include "paint/TextScaleFollowing.h"
 
 #include <QButtonGroup>
 #include <QFontMetricsF>
@@ -20,7 +21,7 @@ namespace velloran {
 SegmentLook SegmentLook::glassPlate()
 {
     SegmentLook look;
-    look.font = fonts::text(fonts::sans(), 12);
+    look.font = [] { return fonts::text(fonts::sans(), 12); };
     look.plateFill = QColor(20, 22, 26, 189);
     look.rim = QColor(255, 255, 255, 31);
     look.chosenFill = QColor(255, 255, 255, 31);
@@ -33,7 +34,7 @@ SegmentLook SegmentLook::glassPlate()
 SegmentLook SegmentLook::roomSwitch()
 {
     SegmentLook look;
-    look.font = fonts::text(fonts::sans(), 12, QFont::Medium);
+    look.font = [] { return fonts::text(fonts::sans(), 12, QFont::Medium); };
     look.platePadding = 3;
     look.spacing = 2;
     look.plateRadius = 10;
@@ -51,7 +52,7 @@ SegmentLook SegmentLook::roomSwitch()
 SegmentLook SegmentLook::panel()
 {
     SegmentLook look;
-    look.font = fonts::text(fonts::sans(), 12, QFont::Medium);
+    look.font = [] { return fonts::text(fonts::sans(), 12, QFont::Medium); };
     look.equalWidths = true;
     look.fixedHeight = 28;
     look.titlePaddingX = 12;
@@ -71,7 +72,7 @@ SegmentLook SegmentLook::panel()
 SegmentedControl::Geometry SegmentedControl::layoutFor(const SegmentLook &look, const QList<QString> &titles,
                                                        std::optional<QSizeF> size)
 {
-    const QFontMetricsF metrics(look.font);
+    const QFontMetricsF metrics(look.font());
     Geometry g;
     if (look.equalWidths) {
         double widest = 0;
@@ -105,7 +106,7 @@ SegmentedControl::SegmentedControl(SegmentLook look, QList<Option> options, QWid
     , m_group(new QButtonGroup(this))
 {
     installControlsAccessibility();
-    setFont(m_look.font);
+    fonts::setTextFont(*this, m_look.font);
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
@@ -122,6 +123,12 @@ SegmentedControl::SegmentedControl(SegmentLook look, QList<Option> options, QWid
         setSelectedIndex(0);
     resize(sizeHint());
     relayout();
+    fonts::onTextScaleChange(*this, [this] {
+        m_geometry = layoutFor(m_look, titles(), m_look.equalWidths ? std::optional(QSizeF(size())) : std::nullopt);
+        relayout();
+        updateGeometry();
+        update();
+    });
 }
 
 QList<QString> SegmentedControl::titles() const
@@ -236,7 +243,7 @@ void SegmentedControl::paint(QPainter &painter, const SegmentLook &look, const G
     rim.addRoundedRect(plate.adjusted(0.5, 0.5, -0.5, -0.5), look.rimRadius, look.rimRadius);
     painter.strokePath(rim, QPen(look.rim, 1));
 
-    painter.setFont(look.font);
+    painter.setFont(look.font());
     for (qsizetype i = 0; i < titles.size() && i < geometry.segments.size(); ++i) {
         const QRectF segment = geometry.segments.at(i);
         const bool lit = chosen == i;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QButtonGroup;
@@ -19,7 +20,8 @@ namespace velloran {
 // How a segmented control looks: the plate, the segments on it and their titles. The rooms'
 // glass plates, the room switch and the drawer's panel each have one.
 struct SegmentLook {
-    QFont font;
+    // The titles' font, made anew when the desktop's font changes.
+    std::function<QFont()> font;
     // Around the segments inside the plate, around a title inside its segment, between segments.
     double platePadding = 2;
     double titlePaddingX = 10;

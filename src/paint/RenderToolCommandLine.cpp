@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -25,6 +26,9 @@ RenderToolCommandLine RenderToolCommandLine::parse(const QStringList &arguments,
                                  u"[folder]"_s);
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Shows this help and exits."_s);
     parser.addOption(help);
+    const QCommandLineOption fontSize(u"font-size"_s, u"Draws as on a desktop whose font is this many points (6 to 36)."_s,
+                                      u"points"_s);
+    parser.addOption(fontSize);
 
     RenderToolCommandLine line;
     std::optional<QString> error;
@@ -36,6 +40,14 @@ RenderToolCommandLine RenderToolCommandLine::parse(const QStringList &arguments,
         error = u"Name one output folder, not %1."_s.arg(parser.positionalArguments().size());
     else if (!parser.positionalArguments().isEmpty())
         line.folder = parser.positionalArguments().first();
+    if (!error && !line.exitCode && parser.isSet(fontSize)) {
+        bool number = false;
+        const double points = parser.value(fontSize).toDouble(&number);
+        if (number && points >= 6 && points <= 36)
+            line.fontPoints = points;
+        else
+            error = u"The font size is a number of points from 6 to 36, not \"%1\"."_s.arg(parser.value(fontSize));
+    }
 
     if (error) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qPrintable(program), qPrintable(*error), qPrintable(program));
@@ -66,6 +78,11 @@ int runRenderTool(int argc, char **argv, const QString &description,
     if (line.exitCode)
         return *line.exitCode;
     fonts::registerBundledFonts();
+    if (line.fontPoints) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(*line.fontPoints);
+        QApplication::setFont(font);
+    }
     const std::optional<QString> folder = line.outputFolder();
     if (!folder)
         return 1;

@@ -11,10 +11,12 @@
 namespace velloran {
 
 // The command line of the tools that render scenes into PNG files:
-//   TOOL [--help] [OUTPUT-FOLDER]
+//   TOOL [--help] [--font-size POINTS] [OUTPUT-FOLDER]
 struct RenderToolCommandLine {
     // The folder named, if one was.
     std::optional<QString> folder;
+    // The application font's size in points, as a desktop with a larger font sets it.
+    std::optional<double> fontPoints;
     // Set when the tool should stop at once: 0 after printing its help, 2 after a usage
     // error (both already printed).
     std::optional<int> exitCode;

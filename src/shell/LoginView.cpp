@@ -5,6 +5,7 @@
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
 #include "paint/Sprite.h"
+#include "paint/TextScaleFollowing.h"
 #include "scenes/vinyl/DiscFace.h"
 #include "shell/LoginButton.h"
 #include "shell/ShellColours.h"
@@ -120,13 +121,19 @@ public:
         , m_spinner(frames(), 0.9)
     {
         setText(u"Connect your Spotify account"_s);
-        setFont(fonts::text(fonts::sans(), 15, QFont::Bold));
+        fonts::setTextFont(*this, [] { return fonts::text(fonts::sans(), 15, QFont::Bold); });
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        fitText();
+        fonts::onTextScaleChange(*this, [this] { fitText(); });
+    }
+
+    // The capsule around its words, with room around it for its shadow.
+    void fitText()
+    {
         const QFontMetricsF metrics(font());
         const qreal width = 20 + 22 + 10 + metrics.horizontalAdvance(text()) + 26;
         const qreal height = 13 + std::max<qreal>(22, metrics.height()) + 13;
-        // Room around the capsule for its shadow.
         setFixedSize(QSizeF(width + 2 * shadowMargin, height + 2 * shadowMargin).toSize());
     }
 
@@ -194,7 +201,7 @@ public:
         : LoginButton(clock, parent)
     {
         setText(u"Cancel"_s);
-        setFont(fonts::text(fonts::sans(), 13, QFont::DemiBold));
+        fonts::setTextFont(*this, [] { return fonts::text(fonts::sans(), 13, QFont::DemiBold); });
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
@@ -251,7 +258,7 @@ LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     column->addSpacing(34);
 
     auto *title = new QLabel(u"Velloran"_s, m_card);
-    title->setFont(fonts::text(fonts::serif(), 54));
+    fonts::setTextFont(*title, [] { return fonts::text(fonts::serif(), 54); });
     title->setStyleSheet(shell::titleStyle());
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title, 0, Qt::AlignHCenter);
@@ -261,9 +268,11 @@ LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     column->addSpacing(16 - ConnectButton::shadowMargin);
 
     // The caption's row shows "Cancel" instead while a login waits, so the card keeps its size.
-    QFont captionFont = fonts::text(fonts::mono(), 11);
-    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
-    m_caption->setFont(captionFont);
+    fonts::setTextFont(*m_caption, [] {
+        QFont caption = fonts::text(fonts::mono(), 11);
+        caption.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+        return caption;
+    });
     m_caption->setStyleSheet(shell::captionStyle());
     m_caption->setAlignment(Qt::AlignCenter);
     auto *captionRow = new QWidget(m_card);
@@ -277,7 +286,7 @@ LoginView::LoginView(SpotifyAuth &auth, const Clock &clock, QWidget *parent)
     m_captionRow->addWidget(cancelPlace);
     column->addWidget(captionRow, 0, Qt::AlignHCenter);
 
-    m_errorLabel->setFont(fonts::text(fonts::sans(), 13));
+    fonts::setTextFont(*m_errorLabel, [] { return fonts::text(fonts::sans(), 13); });
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setStyleSheet(shell::errorStyle());
     m_errorLabel->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "model/FindIndexAhead.h"
 #include "model/LibraryAccess.h"
 #include "paint/Fonts.h"
+#include "paint/TextScaleFollowing.h"
 #include "scenes/browse/FindMatchList.h"
 
 #include <QApplication>
@@ -14,7 +15,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,13 +26,29 @@ namespace velloran {
 
 namespace {
 
-constexpr int fieldHeight = 44;
+constexpr int designFieldHeight = 44;
 constexpr int widest = 560;
 constexpr int sideMargin = 24;
 constexpr int textLeft = 44; // where the typed text begins, after the magnifier
 constexpr int listGap = 4;      // between the field's hairline and the first row
 constexpr int listBottom = 8;
-constexpr int noMatchHeight = 36;
+constexpr int designNoMatchHeight = 36;
+
+QFont noMatchFont()
+{
+    return fonts::text(fonts::sans(), 13);
+}
+
+// The field's row and the note under it grow with the desktop's font.
+int fieldHeight()
+{
+    return std::max(designFieldHeight, int(std::ceil(QFontMetricsF(SearchField::textFont(SearchField::Look::bare)).height())) + 18);
+}
+
+int noMatchHeight()
+{
+    return std::max(designNoMatchHeight, int(std::ceil(QFontMetricsF(noMatchFont()).height())) + 18);
+}
 
 // The rooms' glass, darker: the list must read over bright covers.
 QColor plateGlass()
@@ -58,6 +78,10 @@ FindField::FindField(LibraryAccess &library, ArtworkStore *store, QWidget *paren
             search();
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    fonts::onTextScaleChange(*this, [this] {
+        place();
+        update();
+    });
     parent->installEventFilter(this);
     hide();
 }
@@ -124,14 +148,14 @@ void FindField::place()
 {
     const QWidget *scene = parentWidget();
     const int width = std::max(0, std::min(widest, scene->width() - 2 * sideMargin));
-    int height = fieldHeight;
+    int height = fieldHeight();
     if (!m_list->matches().isEmpty())
         height += listGap + m_list->contentHeight() + listBottom;
     else if (hasNoMatch())
-        height += noMatchHeight;
+        height += noMatchHeight();
     setGeometry((scene->width() - width) / 2, top, width, height);
-    m_edit->setGeometry(0, 0, width, fieldHeight);
-    m_list->setGeometry(0, fieldHeight + listGap, width, m_list->contentHeight());
+    m_edit->setGeometry(0, 0, width, fieldHeight());
+    m_list->setGeometry(0, fieldHeight() + listGap, width, m_list->contentHeight());
     m_list->setVisible(!m_list->matches().isEmpty());
 }
 
@@ -195,20 +219,20 @@ void FindField::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = height() > fieldHeight ? 14.0 : box.height() / 2;
+    const double radius = height() > fieldHeight() ? 14.0 : box.height() / 2;
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     p.fillPath(shape, plateGlass());
     p.strokePath(shape, QPen(panel::hairline(), 1));
 
-    if (height() > fieldHeight) {
+    if (height() > fieldHeight()) {
         p.setPen(QPen(panel::hairline(), 1));
-        p.drawLine(QPointF(12, fieldHeight + 0.5), QPointF(width() - 12, fieldHeight + 0.5));
+        p.drawLine(QPointF(12, fieldHeight() + 0.5), QPointF(width() - 12, fieldHeight() + 0.5));
     }
     if (hasNoMatch()) {
-        p.setFont(fonts::font(fonts::sans(), 13));
+        p.setFont(noMatchFont());
         p.setPen(panel::faint());
-        p.drawText(QRectF(textLeft, fieldHeight, width() - textLeft - 16, noMatchHeight),
+        p.drawText(QRectF(textLeft, fieldHeight(), width() - textLeft - 16, noMatchHeight()),
                    Qt::AlignLeft | Qt::AlignVCenter, u"No record matches"_s);
     }
 }

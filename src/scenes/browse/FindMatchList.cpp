@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace velloran {
@@ -23,6 +25,16 @@ namespace {
 constexpr int coverPixels = 96;
 constexpr double rowRadius = 8;
 constexpr double coverRadius = 3;
+
+QFont matchTitleFont()
+{
+    return fonts::text(fonts::sans(), 14, QFont::DemiBold);
+}
+
+QFont matchDetailFont()
+{
+    return fonts::text(fonts::sans(), 12);
+}
 
 } // namespace
 
@@ -98,9 +110,17 @@ void FindMatchList::announceChosen()
     accessible::announceCurrent(*this);
 }
 
+int FindMatchList::rowHeight()
+{
+    // The two lines, each in a half of the row with room above and below.
+    const double lines = 2 * std::max(QFontMetricsF(matchTitleFont()).height(), QFontMetricsF(matchDetailFont()).height());
+    return std::max(52, int(std::ceil(lines)) + 16);
+}
+
 QRect FindMatchList::rowRect(int row) const
 {
-    return {inset, row * rowHeight, width() - 2 * inset, rowHeight};
+    const int height = rowHeight();
+    return {inset, row * height, width() - 2 * inset, height};
 }
 
 int FindMatchList::rowAt(QPoint point) const
@@ -114,7 +134,7 @@ int FindMatchList::rowAt(QPoint point) const
 
 int FindMatchList::contentHeight() const
 {
-    return int(m_matches.size()) * rowHeight;
+    return int(m_matches.size()) * rowHeight();
 }
 
 void FindMatchList::paintEvent(QPaintEvent *)
@@ -122,8 +142,8 @@ void FindMatchList::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QFont titleFont = fonts::font(fonts::sans(), 14, QFont::DemiBold);
-    const QFont detailFont = fonts::font(fonts::sans(), 12);
+    const QFont titleFont = matchTitleFont();
+    const QFont detailFont = matchDetailFont();
     for (int row = 0; row < m_matches.size(); ++row) {
         const ShelfEntry &entry = m_matches.at(row);
         const QRectF box = QRectF(rowRect(row)).adjusted(0, 3, 0, -3);

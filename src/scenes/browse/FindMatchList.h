@@ -25,7 +25,8 @@ class FindMatchList : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int rowHeight = 52;
+    // A row's height: the design's 52 points, more for a large desktop font.
+    static int rowHeight();
     static constexpr int coverSize = 40;
     // The rows' inset from the plate's sides, room for the focus ring.
     static constexpr int inset = 8;

@@ -6,6 +6,7 @@
 #include "core/ConnectEach.h"
 #include "model/LibraryAccess.h"
 #include "paint/Fonts.h"
+#include "paint/TextScaleFollowing.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -43,7 +44,11 @@ LibraryStatePlate::LibraryStatePlate(LibraryAccess &library, Clock &clock, QWidg
     , m_retry(new PillButton(u"Try again"_s, false, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFont(plateFont());
+    fonts::setTextFont(*this, plateFont);
+    fonts::onTextScaleChange(*this, [this] {
+        place();
+        update();
+    });
     connect(m_retry, &QAbstractButton::clicked, this, [this] {
         if (m_text && m_text->action == PlateText::Action::connect)
             m_library.connectAgain();
@@ -93,7 +98,8 @@ void LibraryStatePlate::place()
     const int extra = 2 * paddingX + (retry ? buttonGap + button.width() - paddingX + buttonInset : 0);
     const int textWidth = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text->text)));
     const int width = std::min(room, textWidth + extra);
-    const int height = retry ? button.height() + 2 * buttonInset : plainHeight;
+    const int height = retry ? button.height() + 2 * buttonInset
+                             : std::max(plainHeight, int(std::ceil(QFontMetricsF(font()).height())) + 16);
     setGeometry((scene->width() - width) / 2, top, width, height);
     m_retry->setGeometry(width - buttonInset - button.width(), buttonInset, button.width(), button.height());
 }

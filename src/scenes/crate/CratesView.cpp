@@ -7,6 +7,7 @@
 #include "controls/SegmentedControl.h"
 #include "scenes/browse/LibraryStatePlate.h"
 #include "paint/Fonts.h"
+#include "paint/TextScaleFollowing.h"
 #include "paint/Palette.h"
 #include "paint/FocusRing.h"
 #include "scenes/crate/CrateAccessibility.h"
@@ -41,12 +42,12 @@ constexpr double captionSpacing = 16;
 
 QFont titleFont()
 {
-    return fonts::font(fonts::serif(), titleSize);
+    return fonts::text(fonts::serif(), titleSize);
 }
 
 QFont lineFont()
 {
-    return fonts::font(fonts::sans(), lineSize);
+    return fonts::text(fonts::sans(), lineSize);
 }
 
 QList<SegmentedControl::Option> kindOptions()
@@ -93,6 +94,10 @@ CratesView::CratesView(Services services, QWidget *parent)
             pull(m_items[m_current].entry);
     });
     new LibraryStatePlate(m_library, m_clock, this);
+    fonts::onTextScaleChange(*this, [this] {
+        layoutOverlays();
+        update();
+    });
     connect(&m_library, &LibraryAccess::entriesChanged, this, [this] { rebuild(); });
     m_geometry = crate::CrateGeometry::fit(size());
     rebuild();
@@ -461,9 +466,11 @@ void CratesView::updateCaption()
     const double left = row.center().x() - (captionWidth + gap + pill) / 2;
     const double height = QFontMetricsF(titleFont()).height() + 2 + QFontMetricsF(lineFont()).height();
     m_captionRect = QRectF(left, row.top(), captionWidth, height);
-    if (onRecord)
-        m_pullButton->setGeometry(QRectF(left + captionWidth + gap, row.top() + (height - 30) / 2, pill, 30)
-                                      .toAlignedRect());
+    if (onRecord) {
+        const double pillHeight = m_pullButton->sizeHint().height();
+        m_pullButton->setGeometry(
+            QRectF(left + captionWidth + gap, row.top() + (height - pillHeight) / 2, pill, pillHeight).toAlignedRect());
+    }
     update(row.adjusted(-20, -4, 20, 4).toAlignedRect());
 }
 

@@ -15,19 +15,44 @@ constexpr double degreesToRadians(double degrees) { return degrees * std::number
 
 } // namespace
 
-void DeckMotion::step(double time, const DeckInputs &inputs)
+double DeckMotion::advanceTime(double time)
 {
     // A stalled or backwards clock never produces a jump, and a long pause is absorbed.
     const double dt = m_last ? time - *m_last : 0.0;
-    const double h = dt >= 0.0 ? std::min(dt, maxFrameTime) : 0.0;
     m_last = time;
+    return dt >= 0.0 ? std::min(dt, maxFrameTime) : 0.0;
+}
 
+void DeckMotion::turn(double seconds)
+{
+    m_rotation = std::fmod(m_rotation + seconds * m_rpm * 6.0, 360.0);
+    if (m_rotation < 0.0)
+        m_rotation += 360.0;
+}
+
+void DeckMotion::reachTargets(const DeckInputs &inputs)
+{
+    m_needsSnap = false;
+    m_rpm = inputs.motor ? inputs.targetRPM : 0.0;
+    m_arm = inputs.drag ? *inputs.drag : inputs.rest ? restAngle : inputs.armTarget;
+    m_lift = (inputs.drag || inputs.lifted) ? 1.0 : 0.0;
+    m_isMoving = m_rpm > 0.0;
+    // At its targets: a turning platter turns evenly.
+    m_isSteady = m_rpm > 0.0;
+}
+
+void DeckMotion::jump(double time, const DeckInputs &inputs)
+{
+    const double h = advanceTime(time);
+    reachTargets(inputs);
+    turn(h);
+}
+
+void DeckMotion::step(double time, const DeckInputs &inputs)
+{
+    const double h = advanceTime(time);
     if (m_needsSnap) {
-        m_needsSnap = false;
-        m_rpm = inputs.motor ? inputs.targetRPM : 0.0;
-        m_arm = inputs.drag ? *inputs.drag : inputs.rest ? restAngle : inputs.armTarget;
-        m_lift = (inputs.drag || inputs.lifted) ? 1.0 : 0.0;
-        m_isMoving = m_rpm > 0.0;
+        reachTargets(inputs);
         m_isSteady = false;
         return;
     }
@@ -37,10 +62,7 @@ void DeckMotion::step(double time, const DeckInputs &inputs)
     m_rpm += k * (target - m_rpm);
     if (std::abs(target - m_rpm) < speedSnap)
         m_rpm = target;
-
-    m_rotation = std::fmod(m_rotation + h * m_rpm * 6.0, 360.0);
-    if (m_rotation < 0.0)
-        m_rotation += 360.0;
+    turn(h);
 
     if (inputs.drag) {
         m_arm = *inputs.drag;

@@ -68,8 +68,17 @@ public:
 
     // Advances to the frame at `time` (seconds on the display's clock). Allocation-free.
     void step(double time, const DeckInputs &inputs);
+    // The frame at `time` with motion off: the platter turns on at the speed it is driven to,
+    // and the arm stands where it belongs, at its height, with no travel, lift or spin-up
+    // between.
+    void jump(double time, const DeckInputs &inputs);
 
 private:
+    // The seconds since the previous step, clamped, remembering `time` as the last.
+    double advanceTime(double time);
+    void turn(double seconds);
+    void reachTargets(const DeckInputs &inputs);
+
     double m_rpm = 0.0;
     double m_rotation = 0.0;
     double m_arm = restAngle;

@@ -12,8 +12,10 @@ namespace velloran {
 
 QFont HardwareLabelRenderer::font()
 {
-    QFont f = fonts::font(fonts::mono(), 8);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.96);
+    QFont f = fonts::font(fonts::mono(), pixelSize);
+    // Narrowed, so that the words keep the width they had in smaller type under their knob.
+    f.setStretch(82);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.05 * pixelSize);
     return f;
 }
 

@@ -13,6 +13,10 @@ namespace velloran {
 // Engraved lettering on the deck: small monospaced capitals in the engraving colour.
 class HardwareLabelRenderer {
 public:
+    // In stage points: 8 points of type on a window of the default size (the stage a little
+    // larger than its 1600 points), the smallest words on the deck.
+    static constexpr int pixelSize = 11;
+
     static QFont font();
 
     // The text centred on the sprite's origin.

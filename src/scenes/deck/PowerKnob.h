@@ -24,6 +24,8 @@ public:
     void advance(double seconds) { m_spring.advance(seconds); }
     double angle() const { return m_spring.value(); }
     bool isMoving() const { return !m_spring.isSettled(1e-3); }
+    // Turned all the way at once.
+    void finish() { m_spring.snapTo(m_spring.target()); }
 
 private:
     DampedSpring m_spring;

@@ -9,6 +9,7 @@
 #include "paint/Fonts.h"
 #include "paint/PaintingThreads.h"
 #include "paint/SoftShadow.h"
+#include "paint/TextScaleFollowing.h"
 #include "paint/TimingCurves.h"
 #include "core/UserFacingError.h"
 #include "model/LibraryAccess.h"
@@ -110,6 +111,13 @@ QImage frostedBackdrop(const QImage &shot)
     return image;
 }
 
+// A pause between the scene's steps, which with motion off is no pause (the steps still come
+// one after another, on the next turn of the event loop).
+double pause(double seconds)
+{
+    return Motion::isEnabled() ? seconds : 0;
+}
+
 } // namespace
 
 PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions actions, QWidget *parent,
@@ -148,6 +156,10 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     hide();
     relayout();
     fadeButtons();
+    fonts::onTextScaleChange(*this, [this] {
+        relayout();
+        update();
+    });
 }
 
 PullOut::~PullOut() = default;
@@ -272,7 +284,7 @@ QCoro::Task<> PullOut::arrive()
         recordSettled();
     setShown(true);
     try {
-        co_await m_clock.sleepSeconds(pullout::arrivalPause);
+        co_await m_clock.sleepSeconds(pause(pullout::arrivalPause));
     } catch (const ClockStopped &) {
         co_return;
     }
@@ -326,8 +338,8 @@ void PullOut::slideDisc(bool out)
         m_slide.restart(from, 0, pullout::slideInSeconds, pullout::slideInCurve());
     }
     m_discOut = out;
-    // Out, the disc turns for as long as it stays out.
-    if (out)
+    // Out, the disc turns for as long as it stays out, unless nothing is to move.
+    if (out && Motion::isEnabled())
         m_frames.start();
 }
 
@@ -345,6 +357,8 @@ double PullOut::discAngle() const
 {
     const double out = m_slide.value();
     // Out, the disc turns with the clock; the turn it had is wound back as it slides home.
+    if (m_discOut && !Motion::isEnabled())
+        return 0;
     if (m_discOut)
         return out * pullout::spinAngle(secondsBetween(m_spinFrom, m_clock.now()));
     return out * m_angleAtSlideIn;
@@ -401,11 +415,11 @@ QCoro::Task<> PullOut::finishPutBack()
 {
     QPointer<PullOut> self(this);
     try {
-        co_await m_clock.sleepSeconds(pullout::slideInSeconds);
+        co_await m_clock.sleepSeconds(pause(pullout::slideInSeconds));
         if (!self)
             co_return;
         self->setShown(false);
-        co_await self->m_clock.sleepSeconds(pullout::closeAfter - pullout::slideInSeconds);
+        co_await self->m_clock.sleepSeconds(pause(pullout::closeAfter - pullout::slideInSeconds));
     } catch (const ClockStopped &) {
         co_return;
     }
@@ -420,7 +434,7 @@ QCoro::Task<> PullOut::finishPlay(Record record)
 {
     QPointer<PullOut> self(this);
     try {
-        co_await m_clock.sleepSeconds(pullout::slideInSeconds);
+        co_await m_clock.sleepSeconds(pause(pullout::slideInSeconds));
     } catch (const ClockStopped &) {
         co_return;
     }
@@ -460,7 +474,7 @@ void PullOut::advanceFrame()
     // The disc out alone turns a fraction of a pixel a frame: half the display's rate shows it
     // as smoothly.
     m_frames.setSteady(m_discOut && !stageMoving && !fading && !sliding);
-    if (!m_discOut)
+    if (!m_discOut || !Motion::isEnabled())
         m_frames.stop();
 }
 

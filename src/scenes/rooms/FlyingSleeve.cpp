@@ -124,12 +124,17 @@ void FlyingSleeve::apply(std::optional<Turntable::Incoming> incoming)
         m_motion.hold(size());
     else
         m_motion.land(size(), m_frames.now());
+    if (!Motion::isEnabled())
+        m_motion.finish();
     wake();
 }
 
 void FlyingSleeve::advanceFrame()
 {
     m_motion.advance(m_frames.now());
+    // Motion switched off on the way.
+    if (!Motion::isEnabled())
+        m_motion.finish();
     repaintSleeve();
     if (!m_motion.isMoving())
         m_frames.stop();

@@ -88,6 +88,15 @@ void SleeveFlightMotion::advance(double now)
     }
 }
 
+void SleeveFlightMotion::finish()
+{
+    if (m_kind == Kind::still)
+        return;
+    m_pose = m_to;
+    m_kind = Kind::still;
+    m_spring.snapTo(1);
+}
+
 bool SleeveFlightMotion::isMoving() const
 {
     return m_kind != Kind::still;

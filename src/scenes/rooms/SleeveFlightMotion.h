@@ -47,6 +47,8 @@ public:
     void advance(double now);
     const SleevePose &pose() const { return m_pose; }
     bool isMoving() const;
+    // At the end of the way it is on (held or landed) at once.
+    void finish();
 
     static QEasingCurve landingCurve();
 

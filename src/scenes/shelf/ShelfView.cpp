@@ -6,6 +6,7 @@
 #include "scenes/browse/LibraryStatePlate.h"
 #include "model/PlayHistory.h"
 #include "paint/FocusRing.h"
+#include "paint/TextScaleFollowing.h"
 #include "paint/TimingCurves.h"
 #include "model/LibraryAccess.h"
 #include "scenes/shelf/ShelfAccessibility.h"
@@ -88,6 +89,11 @@ ShelfView::ShelfView(Services services, QWidget *parent)
     m_sortControl = new SegmentedControl(SegmentLook::glassPlate(), sortOptions(), this);
     m_kindControl->setAccessibleName(u"Records shown"_s);
     m_sortControl->setAccessibleName(u"Order"_s);
+    fonts::onTextScaleChange(*this, [this] {
+        placeControls();
+        followSize();
+        update();
+    });
     m_kindControl->setSelection(rawValue(m_kind));
     m_sortControl->setSelection(rawValue(m_sort));
     connect(m_kindControl, &SegmentedControl::selectionChanged, this, [this](const QString &value) {

@@ -29,7 +29,7 @@ QFont headerFont()
 
 QFont captionFont()
 {
-    QFont f = fonts::font(fonts::mono(), 10);
+    QFont f = fonts::text(fonts::mono(), 10);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     return f;
 }

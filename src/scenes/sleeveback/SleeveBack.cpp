@@ -8,6 +8,7 @@
 #include "playback/Turntable.h"
 #include "controls/PillButton.h"
 #include "controls/RowButton.h"
+#include "paint/TextScaleFollowing.h"
 #include "scenes/sleeveback/ChooserFilter.h"
 #include "scenes/sleeveback/PanelColours.h"
 #include "scenes/sleeveback/RecordChooser.h"
@@ -20,6 +21,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace velloran {
 
@@ -114,6 +117,11 @@ SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *pa
                 &LibraryAccess::errorChanged);
     m_closed = !startsOpen;
     rebuildNow();
+    // Every label is made anew in the desktop's new font size, the chooser's too.
+    fonts::onTextScaleChange(*this, [this] {
+        m_remakeChooser = true;
+        rebuildNow();
+    });
 }
 
 SleeveBack::~SleeveBack() = default;
@@ -189,7 +197,7 @@ void SleeveBack::rebuildNow()
     m_stale = false;
     // The chooser shown already is brought up to date in place: its list keeps its rows, its
     // current row and its scroll, and the keyboard stays where it is.
-    if (face() == sleeveback::Face::chooser) {
+    if (face() == sleeveback::Face::chooser && !std::exchange(m_remakeChooser, false)) {
         if (auto *chooser = qobject_cast<RecordChooser *>(m_scroll->widget())) {
             chooser->refresh(m_pinned);
             return;

@@ -66,6 +66,8 @@ private:
     bool m_pinned = false;
     bool m_showingLibrary = false;
     bool m_rebuildPending = false;
+    // The next rebuild makes the chooser anew rather than bringing it up to date.
+    bool m_remakeChooser = false;
     // Set while the drawer is known to be closed: nothing is rebuilt until it opens again,
     // so a long chooser costs nothing while nobody sees it.
     bool m_closed = false;

@@ -208,6 +208,18 @@ bool Pile::advance(double seconds)
     return isMoving();
 }
 
+void Pile::finish()
+{
+    if (!isMoving())
+        return;
+    for (auto &s : m_sleeves) {
+        for (DampedSpring *spring : {&s->x, &s->y, &s->tilt, &s->presence, &s->lift})
+            spring->snapTo(spring->target());
+    }
+    std::erase_if(m_sleeves, [](const auto &s) { return s->leaving; });
+    Q_EMIT changed();
+}
+
 bool Pile::isMoving() const
 {
     return std::any_of(m_sleeves.begin(), m_sleeves.end(), [](const auto &s) { return !s->settled(); });

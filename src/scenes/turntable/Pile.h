@@ -49,6 +49,8 @@ public:
     // Moves the springs on to `seconds`; true while something still moves.
     bool advance(double seconds);
     bool isMoving() const;
+    // Every sleeve at once where it is going, those leaving gone.
+    void finish();
     void paint(QPainter &painter, qreal devicePixelRatio);
 
     // The paper edges of the heap under the sleeves, the same whatever lies on it: made on any

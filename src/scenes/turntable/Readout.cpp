@@ -192,7 +192,23 @@ constexpr double tabTop = 14, tabLeading = 9, tabBottom = 12, tabTrailing = 7;
 constexpr double tabSpacing = 9;
 constexpr QSizeF grip{3, 18};
 constexpr double art = 22;
-constexpr QSizeF word{14, 60};
+
+QFont tabWordFont()
+{
+    QFont font = fonts::text(fonts::sans(), 11);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.76 * font.pixelSize() / 11);
+    return font;
+}
+
+const QString tabWord = u"TRACKS"_s;
+
+// The turned word's box: its thickness across the tab and its length along it, the design's
+// 14 by 60 points or what a larger desktop font needs.
+QSizeF tabWordBox()
+{
+    const QFontMetricsF metrics(tabWordFont());
+    return {std::max(14.0, std::ceil(metrics.height())), std::max(60.0, std::ceil(metrics.horizontalAdvance(tabWord)) + 4)};
+}
 } // namespace
 
 DrawerTab::DrawerTab(QWidget *parent, ArtworkStore *store)
@@ -223,7 +239,7 @@ void DrawerTab::showEvent(QShowEvent *event)
 QSize DrawerTab::sizeHint() const
 {
     const double width = tabLeading + art + tabTrailing;
-    const double height = tabTop + grip.height() + tabSpacing + art + tabSpacing + word.height() + tabBottom;
+    const double height = tabTop + grip.height() + tabSpacing + art + tabSpacing + tabWordBox().height() + tabBottom;
     return {int(width), int(height)};
 }
 
@@ -261,15 +277,13 @@ void DrawerTab::paintEvent(QPaintEvent *)
     p.restore();
     y += art + tabSpacing;
 
+    const QSizeF word = tabWordBox();
     p.save();
     p.translate(column, y + word.height() / 2);
     p.rotate(-90);
-    QFont font = fonts::font(fonts::sans(), 11);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.76);
-    p.setFont(font);
+    p.setFont(tabWordFont());
     p.setPen(panel::dim());
-    p.drawText(QRectF(-word.height() / 2, -word.width() / 2, word.height(), word.width()), Qt::AlignCenter,
-               u"TRACKS"_s);
+    p.drawText(QRectF(-word.height() / 2, -word.width() / 2, word.height(), word.width()), Qt::AlignCenter, tabWord);
     p.restore();
 
     if (showsFocusRing()) {

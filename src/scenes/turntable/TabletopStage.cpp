@@ -85,8 +85,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
 
     m_sleeveTo = m_sleeveFrom
         = SleeveLook::of(m_turntable.sleeveAway(), m_turntable.sleeveArriving(), m_turntable.sleeveEmpty());
-    if (m_turntable.flipping())
-        m_flipStart = m_clock.now();
+    followFlipping(m_turntable.flipping());
     followRecord();
     m_frames.start();
 }
@@ -97,7 +96,7 @@ void TabletopStage::prepareDrawings(QSize windowSize, qreal dpr)
 {
     if (m_drawings.isPreparing() || windowSize.isEmpty() || m_drawings.suit(windowSize, dpr))
         return;
-    const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
+    const std::optional<StageDiscPose> pose = discPose();
     m_drawings.prepare(windowSize, dpr, DeckDrawings::likelyFrames(liveState(m_frames.now(), pose)));
 }
 
@@ -141,7 +140,7 @@ void TabletopStage::wake()
 
 void TabletopStage::followFlipping(bool flipping)
 {
-    if (flipping)
+    if (flipping && Motion::isEnabled())
         m_flipStart = m_clock.now();
     else
         m_flipStart.reset();
@@ -151,6 +150,13 @@ void TabletopStage::followRecord()
 {
     const std::optional<Record> &record = m_turntable.record();
     m_sleeveArt.setEntry(record ? std::optional(ShelfEntry::fromRecord(*record)) : std::nullopt);
+}
+
+std::optional<StageDiscPose> TabletopStage::discPose() const
+{
+    // With motion off a disc on its way is drawn where it goes.
+    const std::optional<DiscMove> &move = m_turntable.discMove();
+    return stageDiscPose(move, m_turntable.place(), move && !Motion::isEnabled() ? move->end() : m_clock.now());
 }
 
 bool TabletopStage::somethingMoves() const
@@ -173,12 +179,21 @@ void TabletopStage::advanceFrame()
     const auto [t, dt] = m_frames.next();
     ++m_frameCount;
 
-    m_motion.step(t, deckInputs(DeckSnapshot::of(m_turntable, m_clock.now())));
+    const DeckInputs inputs = deckInputs(DeckSnapshot::of(m_turntable, m_clock.now()));
+    if (Motion::isEnabled()) {
+        m_motion.step(t, inputs);
+    } else {
+        // Everything where it is going; a playing record still turns.
+        m_motion.jump(t, inputs);
+        m_knob.finish();
+        m_pile.finish();
+        m_flipStart.reset();
+    }
     m_knob.advance(dt);
     const bool pileMoving = m_pile.advance(t);
     if (pileMoving)
         m_drawings.invalidateBack();
-    const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
+    const std::optional<StageDiscPose> pose = discPose();
     const DeckFrameState live = liveState(t, pose);
     const bool whole = pileMoving || !m_drawings.backValid() || m_turntable.discMove() || m_flipStart || m_sleeveTween.isMoving();
     if (!m_drawings.holdsDeck()) {
@@ -358,7 +373,7 @@ void TabletopStage::paintStage(QPainter &painter, qreal dpr, const QRegion *expo
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const std::optional<StageDiscPose> pose = stageDiscPose(m_turntable.discMove(), m_turntable.place(), m_clock.now());
+    const std::optional<StageDiscPose> pose = discPose();
     const bool discUnderSleeve = pose && pose->layer == 0;
     const std::optional<SleeveLook> look = sleeveLook(t);
     std::optional<StageDrawings::LaidSleeve> laid;

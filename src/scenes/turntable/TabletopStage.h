@@ -50,6 +50,8 @@ public:
     void setOutputs(const SoundOutputs *outputs) { m_outputs = outputs; }
     const DeckMotion &motion() const { return m_motion; }
     Pile &pile() { return m_pile; }
+    // Where the record's disc is drawn now, if anywhere.
+    std::optional<StageDiscPose> discPose() const;
     // The frame loop is paused: the deck is at rest.
     bool isStill() const { return m_still; }
     int frameCount() const { return m_frameCount; }

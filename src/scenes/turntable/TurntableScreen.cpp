@@ -4,6 +4,7 @@
 #include "core/ConnectEach.h"
 #include "model/LibraryAdapter.h"
 #include "paint/SoftShadow.h"
+#include "paint/TextScaleFollowing.h"
 #include "playback/SoundOutputs.h"
 #include "playback/Turntable.h"
 #include "scenes/sleeveback/Drawer.h"
@@ -147,6 +148,12 @@ TurntableScreen::TurntableScreen(Turntable &turntable, LibraryAccess &library, C
 
     m_shift.snapTo(drawerWidth() + 40);
     followDrawer(false);
+    // The readout's line and the drawer's tab grow with the desktop's font.
+    fonts::onTextScaleChange(*this, [this] {
+        layoutOverlays();
+        m_readout->update();
+        m_tab->update();
+    });
 }
 
 TurntableScreen::~TurntableScreen() = default;

@@ -43,7 +43,8 @@ TEST(RenderTools, HelpAndUsageErrorsWriteNothing)
             EXPECT_EQ(shown.exitCode, 0);
             EXPECT_TRUE(shown.out.startsWith(u"Usage: %1 [options] [folder]"_s.arg(name))) << shown.out.toStdString();
         }
-        for (const QStringList &wrong : {QStringList{u"--bogus"_s}, QStringList{u"one"_s, u"two"_s}}) {
+        for (const QStringList &wrong : {QStringList{u"--bogus"_s}, QStringList{u"one"_s, u"two"_s},
+                                         QStringList{u"--font-size"_s, u"large"_s}, QStringList{u"--font-size"_s, u"90"_s}}) {
             const ToolRun refused = run(tool, wrong, folder.path());
             EXPECT_EQ(refused.exitCode, 2);
             EXPECT_TRUE(refused.err.contains(u"Try '%1 --help'."_s.arg(name))) << refused.err.toStdString();

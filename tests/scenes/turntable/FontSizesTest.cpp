@@ -6,9 +6,11 @@
 
 #include "paint/FontRegistration.h"
 #include "paint/Fonts.h"
+#include "scenes/deck/HardwareLabel.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
 #include "scenes/turntable/Readout.h"
+#include "scenes/turntable/StageFit.h"
 #include "scenes/turntable/TurntableScreen.h"
 
 #include <QAbstractButton>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace velloran;
 using namespace velloran::test;
@@ -58,17 +62,20 @@ TEST(FontSizes, TheDrawerAndTheReadoutFollowTheDesktopsFontAndMakeRoom)
         const char *name;
         qreal points; // 0: the default
         qreal scale;
+        // The font changes once the screen is made and its drawer open.
+        bool changedLater = false;
     };
-    for (const Case &c : {Case{"default", 0, 1.0}, Case{"14 pt", 14, 14.0 / 12}, Case{"18 pt", 18, 1.5}}) {
+    std::optional<int> tabAtDefault;
+    for (const Case &c : {Case{"default", 0, 1.0}, Case{"14 pt", 14, 14.0 / 12}, Case{"18 pt", 18, 1.5},
+                          Case{"18 pt later", 18, 1.5, true}}) {
         for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.width()));
             QFont font = desktop;
             if (c.points > 0)
                 font.setPointSizeF(c.points);
-            QApplication::setFont(font);
+            QApplication::setFont(c.changedLater ? desktop : font);
             if (c.points == 0 && desktop.pointSizeF() > fonts::designPointSize)
                 GTEST_SKIP() << "this desktop's own font is larger than the design's";
-            EXPECT_DOUBLE_EQ(fonts::textScale(), c.scale);
 
             DeckHarness deck;
             const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
@@ -81,6 +88,12 @@ TEST(FontSizes, TheDrawerAndTheReadoutFollowTheDesktopsFontAndMakeRoom)
             screen.drawer().clickTab();
             screen.settleDrawer();
             QCoreApplication::processEvents();
+            if (c.changedLater) {
+                QApplication::setFont(font);
+                QCoreApplication::processEvents();
+                screen.settleDrawer();
+            }
+            EXPECT_DOUBLE_EQ(fonts::textScale(), c.scale);
 
             // Kept to look at.
             const QString folder = QCoreApplication::applicationDirPath() + u"/../renders"_s;
@@ -110,10 +123,29 @@ TEST(FontSizes, TheDrawerAndTheReadoutFollowTheDesktopsFontAndMakeRoom)
                         << b->objectName().toStdString() << " " << b->metaObject()->className();
                 }
             }
+            // The drawer's tab (hidden while the drawer is open) makes room for its word.
+            const auto *tab = screen.findChild<DrawerTab *>();
+            ASSERT_NE(tab, nullptr);
+            EXPECT_EQ(tab->size(), tab->sizeHint());
+            if (c.points == 0) {
+                tabAtDefault = tab->height();
+            } else if (tabAtDefault && c.points == 18) {
+                EXPECT_GT(tab->height(), *tabAtDefault);
+            }
             // Each word has the height its font needs.
             for (const QWidget *widget : words)
                 EXPECT_GE(widget->height(), QFontMetrics(widget->font()).ascent()) << widget->metaObject()->className();
         }
     }
     QApplication::setFont(desktop);
+}
+
+TEST(FontSizes, TheDecksSmallestWordsAreEightPointsInAWindowOfTheDefaultSizeOrLarger)
+{
+    // The deck is a drawing that scales with the window; its engraved words are its smallest.
+    for (const QSize size : {QSize(1600, 1000), QSize(1920, 1080), QSize(1280, 1300), QSize(2560, 1600)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const double shownPixels = StageFit::fit(size).scale * HardwareLabelRenderer::font().pixelSize();
+        EXPECT_GE(shownPixels * 72 / 96, 8.0);
+    }
 }
