@@ -2,6 +2,7 @@
 #include "scenes/shelf/KeptPlace.h"
 
 #include "core/Clock.h"
+#include "core/TimePassed.h"
 #include "scenes/shelf/WallPlaces.h"
 
 #include <QHash>
@@ -250,24 +251,9 @@ void PlaceKeeper::keep(KeptPlace place)
     }
 }
 
-namespace {
-
-// Sleeps on the clock; false when the clock stopped first.
-QCoro::Task<bool> slept(Clock &clock, double seconds)
-{
-    try {
-        co_await clock.sleepSeconds(seconds);
-    } catch (const ClockStopped &) {
-        co_return false;
-    }
-    co_return true;
-}
-
-} // namespace
-
 void PlaceKeeper::writeSoon()
 {
-    QCoro::connect(slept(m_clock, writeDelaySeconds), this, [this](bool done) {
+    QCoro::connect(secondsPassed(m_clock, writeDelaySeconds), this, [this](bool done) {
         if (!done)
             return;
         m_writing = false;
