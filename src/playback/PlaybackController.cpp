@@ -65,9 +65,10 @@ QCoro::Task<std::optional<StartFailure>> startOn(AudioEngine &engine, QStringLis
 }
 
 // The record a finder gives, or nothing when it cannot be had.
-QCoro::Task<std::optional<Record>> foundOrNothing(QCoro::Task<std::optional<Record>> finding)
+QCoro::Task<std::optional<Record>> foundOrNothing(PlaybackController::RecordFinder findRecord, QString contextURI)
 {
     try {
+        auto finding = findRecord(std::move(contextURI));
         std::optional<Record> found = co_await std::move(finding);
         co_return found;
     } catch (...) {
@@ -561,7 +562,7 @@ void PlaybackController::takeSent(std::optional<QString> contextURI, qint64 requ
         placeSent(std::nullopt, std::nullopt, request);
         return;
     }
-    QCoro::connect(foundOrNothing(m_findRecord(*contextURI)), this,
+    QCoro::connect(foundOrNothing(m_findRecord, *contextURI), this,
                    [this, contextURI, request](const std::optional<Record> &found) {
                        placeSent(found, contextURI, request);
                    });

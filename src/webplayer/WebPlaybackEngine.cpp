@@ -44,10 +44,11 @@ struct TokenAnswer {
     std::exception_ptr failure;
 };
 
-QCoro::Task<TokenAnswer> tokenOrFailure(QCoro::Task<QString> asking)
+QCoro::Task<TokenAnswer> tokenOrFailure(WebPlaybackEngine::TokenFunction accessToken)
 {
     TokenAnswer answer;
     try {
+        auto asking = accessToken(false);
         answer.token = co_await std::move(asking);
     } catch (...) {
         answer.failure = std::current_exception();
@@ -359,7 +360,7 @@ void WebPlaybackEngine::setDeviceID(std::optional<QString> id)
 
 void WebPlaybackEngine::answerTokenRequest()
 {
-    QCoro::connect(tokenOrFailure(m_services.accessToken(false)), this, [this](const TokenAnswer &answer) {
+    QCoro::connect(tokenOrFailure(m_services.accessToken), this, [this](const TokenAnswer &answer) {
         if (answer.failure)
             emitEvent(engine_event::Error{failureText(answer.failure)});
         else
