@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/FindIndexAhead.h"
 
+#include "core/TimePassed.h"
+
 #include <QFutureWatcher>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace velloran {
@@ -37,16 +38,16 @@ std::shared_ptr<const FindIndex> FindIndexAhead::indexFor(const QList<ShelfEntry
     return m_index;
 }
 
-QCoro::Task<> FindIndexAhead::buildLater(quint64 generation)
+void FindIndexAhead::buildLater(quint64 generation)
 {
-    QPointer<FindIndexAhead> self(this);
-    try {
-        co_await m_clock.sleep(settleTime);
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    if (!self || generation != m_generation)
-        co_return;
+    QCoro::connect(timePassed(m_clock, settleTime), this, [this, generation](bool passed) {
+        if (passed && generation == m_generation)
+            build(generation);
+    });
+}
+
+void FindIndexAhead::build(quint64 generation)
+{
     // The worker reads its own copy of the list (shared data, never written while shared);
     // the index is taken over here, on this thread, when it is done.
     auto *watcher = new QFutureWatcher<std::shared_ptr<const FindIndex>>(this);

@@ -38,7 +38,8 @@ Q_SIGNALS:
     void ready();
 
 private:
-    QCoro::Task<> buildLater(quint64 generation);
+    void buildLater(quint64 generation);
+    void build(quint64 generation);
 
     Clock &m_clock;
     QList<ShelfEntry> m_entries;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/Library.h"
 
+#include "core/TimePassed.h"
 #include "core/UserFacingError.h"
 #include "model/AtomicFile.h"
 #include "model/FileDescriptor.h"
@@ -449,18 +450,13 @@ void Library::scheduleSave()
     saveLater(++m_saveGeneration);
 }
 
-QCoro::Task<> Library::saveLater(quint64 generation)
+void Library::saveLater(quint64 generation)
 {
-    QPointer<Library> self(this);
-    try {
-        co_await m_clock.sleep(saveDelay);
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    // A newer request supersedes this one; it writes the newer data.
-    if (!self || generation != m_saveGeneration)
-        co_return;
-    writeSnapshot();
+    QCoro::connect(timePassed(m_clock, saveDelay), this, [this, generation](bool passed) {
+        // A newer request supersedes this one; it writes the newer data.
+        if (passed && generation == m_saveGeneration)
+            writeSnapshot();
+    });
 }
 
 void Library::writeSnapshot()

@@ -153,7 +153,7 @@ private:
     void setLoading(bool loading);
     void setError(std::optional<QString> error);
     void setRetrying(bool retrying);
-    QCoro::Task<> saveLater(quint64 generation);
+    void saveLater(quint64 generation);
     void writeSnapshot();
 
     SpotifyAPI &m_api;

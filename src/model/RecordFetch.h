@@ -15,4 +15,13 @@ namespace velloran {
 // the time the record comes is not told.
 QCoro::Task<std::optional<Record>> recordOrNothing(LibraryAccess &library, LibraryItem item);
 
+// The record of `item` for a view that shows why it cannot be had: the failure in the user's
+// words (`otherwise` where it has none of its own). A request cancelled, or a clock that went,
+// gives neither a record nor a failure. The task holds no view, as above.
+struct RecordAnswer {
+    std::optional<Record> record;
+    std::optional<QString> failure;
+};
+QCoro::Task<RecordAnswer> recordOrFailure(LibraryAccess &library, LibraryItem item, QString otherwise);
+
 } // namespace velloran

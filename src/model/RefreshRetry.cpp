@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/RefreshRetry.h"
 
-#include <QPointer>
+#include "core/TimePassed.h"
 
 #include <algorithm>
 
@@ -54,18 +54,13 @@ void RefreshRetry::succeeded()
     setAt(std::nullopt);
 }
 
-QCoro::Task<> RefreshRetry::tryAt(Instant at, quint64 generation)
+void RefreshRetry::tryAt(Instant at, quint64 generation)
 {
-    QPointer<RefreshRetry> self(this);
-    try {
-        co_await m_clock.sleep(at - m_clock.now());
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    // A refresh started meanwhile, or another try was planned.
-    if (!self || self->m_generation != generation)
-        co_return;
-    self->m_retry();
+    QCoro::connect(timePassed(m_clock, at - m_clock.now()), this, [this, generation](bool passed) {
+        // A refresh started meanwhile, or another try was planned.
+        if (passed && m_generation == generation)
+            m_retry();
+    });
 }
 
 } // namespace velloran

@@ -44,7 +44,7 @@ Q_SIGNALS:
 
 private:
     void setAt(std::optional<Instant> at);
-    QCoro::Task<> tryAt(Instant at, quint64 generation);
+    void tryAt(Instant at, quint64 generation);
 
     Clock &m_clock;
     std::function<void()> m_retry;

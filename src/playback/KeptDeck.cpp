@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/KeptDeck.h"
 
+#include "core/TimePassed.h"
 #include "playback/PlaybackController.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -99,15 +99,14 @@ void DeckKeeper::followStatus()
         keep();
 }
 
-QCoro::Task<> DeckKeeper::keepWhilePlaying(quint64 token)
+void DeckKeeper::keepWhilePlaying(quint64 token)
 {
-    QPointer<DeckKeeper> self(this);
-    while (true) {
-        co_await m_clock.sleepSeconds(playingIntervalSeconds);
-        if (!self || self->m_playingToken != token)
-            co_return;
+    QCoro::connect(secondsPassed(m_clock, playingIntervalSeconds), this, [this, token](bool passed) {
+        if (!passed || m_playingToken != token)
+            return;
         keep();
-    }
+        keepWhilePlaying(token);
+    });
 }
 
 } // namespace velloran

@@ -62,7 +62,7 @@ public:
 
 private:
     void followStatus();
-    QCoro::Task<> keepWhilePlaying(quint64 token);
+    void keepWhilePlaying(quint64 token);
 
     PlaybackController &m_controller;
     Clock &m_clock;

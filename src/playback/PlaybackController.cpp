@@ -44,6 +44,40 @@ RemoteKey remoteKey(const RemoteAction &action)
     return {-1, 0};
 }
 
+// Why the engine did not start a side; none when it did.
+struct StartFailure {
+    QString message;
+    bool cannotPlay = false;
+};
+
+QCoro::Task<std::optional<StartFailure>> startOn(AudioEngine &engine, QStringList uris, qint64 startIndex,
+                                                 qint64 positionMs)
+{
+    try {
+        auto starting = engine.play(std::move(uris), startIndex, positionMs);
+        co_await std::move(starting);
+    } catch (const EngineError &error) {
+        co_return StartFailure{error.message(), error.kind() == EngineError::Kind::cannotPlay};
+    } catch (...) {
+        co_return StartFailure{userFacingText(std::current_exception(), u"Playback could not start."_s)};
+    }
+    co_return std::nullopt;
+}
+
+// The record a finder gives, or nothing when it cannot be had.
+QCoro::Task<std::optional<Record>> foundOrNothing(PlaybackController::RecordFinder findRecord, QString contextURI)
+{
+    try {
+        auto finding = findRecord(std::move(contextURI));
+        std::optional<Record> found = co_await std::move(finding);
+        co_return found;
+    } catch (...) {
+        // Not to be had: the track plays on a plain disc.
+        qCDebug(lcPlayback) << "the sent record was not found:" << failureForLog(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
 qint64 elapsedMs(Instant from, Instant to)
 {
     return static_cast<qint64>(secondsBetween(from, to) * 1000.0);
@@ -249,28 +283,19 @@ void PlaybackController::restore(const Record &record, qint64 side, qint64 sideM
     setLastError(std::nullopt);
 }
 
-QCoro::Task<> PlaybackController::requestPlay(QStringList uris, qint64 startIndex, qint64 positionMs, qint64 request)
+void PlaybackController::requestPlay(QStringList uris, qint64 startIndex, qint64 positionMs, qint64 request)
 {
-    QPointer<PlaybackController> self(this);
-    QString failure;
-    bool cannotPlay = false;
-    try {
-        co_await m_engine.play(std::move(uris), startIndex, positionMs);
-        co_return;
-    } catch (const EngineError &error) {
-        failure = error.message();
-        cannotPlay = error.kind() == EngineError::Kind::cannotPlay;
-    } catch (...) {
-        failure = userFacingText(std::current_exception(), u"Playback could not start."_s);
-    }
-    // Only the latest request may report; a superseded one fails silently.
-    if (!self || m_requestID != request)
-        co_return;
-    m_pending.reset();
-    setStatus(Status::paused);
-    setLastError(failure);
-    if (cannotPlay)
-        Q_EMIT cannotPlayHere(failure);
+    QCoro::connect(startOn(m_engine, std::move(uris), startIndex, positionMs), this,
+                   [this, request](const std::optional<StartFailure> &failure) {
+                       // Only the latest request may report; a superseded one fails silently.
+                       if (!failure || m_requestID != request)
+                           return;
+                       m_pending.reset();
+                       setStatus(Status::paused);
+                       setLastError(failure->message);
+                       if (failure->cannotPlay)
+                           Q_EMIT cannotPlayHere(failure->message);
+                   });
 }
 
 void PlaybackController::pause()
@@ -531,21 +556,23 @@ bool PlaybackController::sentFromElsewhere(const EngineState &s)
     return true;
 }
 
-QCoro::Task<> PlaybackController::takeSent(std::optional<QString> contextURI, qint64 request)
+void PlaybackController::takeSent(std::optional<QString> contextURI, qint64 request)
 {
-    QPointer<PlaybackController> self(this);
-    std::optional<Record> found;
-    if (contextURI && m_findRecord) {
-        try {
-            auto finding = m_findRecord(*contextURI);
-            found = co_await std::move(finding);
-        } catch (...) {
-            // Not to be had: the track plays on a plain disc.
-            qCDebug(lcPlayback) << "the sent record was not found:" << failureForLog(std::current_exception());
-        }
+    if (!contextURI || !m_findRecord) {
+        placeSent(std::nullopt, std::nullopt, request);
+        return;
     }
-    if (!self || request != m_requestID || !m_sentState)
-        co_return;
+    QCoro::connect(foundOrNothing(m_findRecord, *contextURI), this,
+                   [this, contextURI, request](const std::optional<Record> &found) {
+                       placeSent(found, contextURI, request);
+                   });
+}
+
+void PlaybackController::placeSent(const std::optional<Record> &found, const std::optional<QString> &contextURI,
+                                   qint64 request)
+{
+    if (request != m_requestID || !m_sentState)
+        return;
     const EngineState s = *std::exchange(m_sentState, std::nullopt);
     std::optional<sent::Place> place = found ? sent::placeOf(*found, s) : std::nullopt;
     m_sentTrack = !place;

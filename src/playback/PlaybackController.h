@@ -123,7 +123,9 @@ private:
         Instant at;
     };
 
-    QCoro::Task<> requestPlay(QStringList uris, qint64 startIndex, qint64 positionMs, qint64 request);
+    // What follows an engine's answer, and a sent record's finding, runs only while the
+    // controller lives (QCoro::connect).
+    void requestPlay(QStringList uris, qint64 startIndex, qint64 positionMs, qint64 request);
     void handleState(const EngineState &state);
     // The steps of taking an engine state; each is true when it has settled the state.
     bool ranOffTheSide(const EngineState &state, std::optional<qint64> track);
@@ -135,7 +137,8 @@ private:
     // Playback another app sent to the engine: the track is not of this side, and the deck
     // holds nothing, a plain disc, or a record of another context than the one sent before.
     bool sentFromElsewhere(const EngineState &state);
-    QCoro::Task<> takeSent(std::optional<QString> contextURI, qint64 request);
+    void takeSent(std::optional<QString> contextURI, qint64 request);
+    void placeSent(const std::optional<Record> &found, const std::optional<QString> &contextURI, qint64 request);
     void forgetSent();
     void dropSentState();
     void finishSide();

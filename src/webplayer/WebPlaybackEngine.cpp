@@ -38,6 +38,24 @@ QString failureText(std::exception_ptr failure)
     return userFacingText(std::move(failure), u"Unknown error"_s);
 }
 
+// An access token, or why there is none.
+struct TokenAnswer {
+    QString token;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<TokenAnswer> tokenOrFailure(WebPlaybackEngine::TokenFunction accessToken)
+{
+    TokenAnswer answer;
+    try {
+        auto asking = accessToken(false);
+        answer.token = co_await std::move(asking);
+    } catch (...) {
+        answer.failure = std::current_exception();
+    }
+    co_return answer;
+}
+
 // Runs in the program's own world of the main frame, where the page's scripts and every
 // frame cannot reach it: the one holder of the web channel. It passes on what the page
 // dispatches as "velloran-player-message" (a JSON text, bounded) to the bridge.
@@ -340,22 +358,14 @@ void WebPlaybackEngine::setDeviceID(std::optional<QString> id)
     Q_EMIT deviceIDChanged();
 }
 
-QCoro::Task<> WebPlaybackEngine::answerTokenRequest()
+void WebPlaybackEngine::answerTokenRequest()
 {
-    QPointer<WebPlaybackEngine> self(this);
-    QString token;
-    std::exception_ptr failure;
-    try {
-        token = co_await m_services.accessToken(false);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        emitEvent(engine_event::Error{failureText(failure)});
-    else
-        callPage(u"vqToken("_s + jsStringLiteral(token) + u')');
+    QCoro::connect(tokenOrFailure(m_services.accessToken), this, [this](const TokenAnswer &answer) {
+        if (answer.failure)
+            emitEvent(engine_event::Error{failureText(answer.failure)});
+        else
+            callPage(u"vqToken("_s + jsStringLiteral(answer.token) + u')');
+    });
 }
 
 QCoro::Task<> WebPlaybackEngine::refreshTokenAfterAuthenticationError()

@@ -117,7 +117,8 @@ private:
     // Returns once the player is ready, has failed, or the wait is over.
     QCoro::Task<> waitForReadiness();
     void callPage(const QString &call);
-    QCoro::Task<> answerTokenRequest();
+    // The page is answered only while the engine lives (QCoro::connect).
+    void answerTokenRequest();
     QCoro::Task<> refreshTokenAfterAuthenticationError();
     QCoro::Task<> sendPlay(QString device, QJsonObject body);
     QCoro::Task<> switchOffShuffleAndRepeat(QString device, quint64 registration);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ManualClock.h"
+#include "core/TimePassed.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,6 +81,24 @@ TEST(ManualClock, DestroyingTheClockUnwindsPendingSleepers)
     }
     EXPECT_TRUE(caught);
     EXPECT_FALSE(continued);
+}
+
+// secondsPassed tells a wait that ended from one the clock's going cut short, without throwing.
+TEST(ManualClock, AWaitSaysWhetherItsTimePassed)
+{
+    std::vector<bool> answers;
+    const auto waiter = [&](Clock &c, double seconds) -> QCoro::Task<> {
+        auto waiting = secondsPassed(c, seconds);
+        answers.push_back(co_await std::move(waiting));
+    };
+    {
+        ManualClock clock;
+        waiter(clock, 1);
+        waiter(clock, 10);
+        clock.advanceSeconds(1);
+        EXPECT_EQ(answers, std::vector<bool>{true});
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 
 TEST(SystemClock, SleepDoesNotBlockTheEventLoop)

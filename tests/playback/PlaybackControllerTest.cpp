@@ -370,3 +370,22 @@ TEST_F(ControllerTest, RemoteActionsRepeatedWithinAThirdOfASecondActOnce)
     EXPECT_EQ(engine.plays.back().startIndex, 1);
     EXPECT_EQ(controller.trackIndex(), 1);
 }
+
+// A controller that goes while the engine is still starting its side: the engine's answer,
+// a failure here, finds no controller to tell (and, in the sanitised run, touches nothing freed).
+TEST(ControllerLifetime, AStartAnsweredAfterTheControllerWentTellsNoOne)
+{
+    ManualClock clock;
+    ScriptedEngine engine{clock};
+    TestSettings settings;
+    engine.answers.push_back({1, u"Spotify is away."_s, true});
+    auto controller = std::make_unique<PlaybackController>(engine, clock, *settings);
+    controller->setRecord(twoSides());
+    int told = 0;
+    QObject::connect(controller.get(), &PlaybackController::cannotPlayHere, [&] { ++told; });
+    controller->start(0, 0, 0, false);
+    ASSERT_EQ(engine.plays.size(), 1u);
+    controller.reset();
+    clock.advanceSeconds(2);
+    EXPECT_EQ(told, 0);
+}

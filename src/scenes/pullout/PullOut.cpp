@@ -11,15 +11,14 @@
 #include "paint/SoftShadow.h"
 #include "paint/TextScaleFollowing.h"
 #include "paint/TimingCurves.h"
-#include "core/UserFacingError.h"
+#include "core/TimePassed.h"
 #include "model/LibraryAccess.h"
-#include "model/OperationCancelled.h"
+#include "model/RecordFetch.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -276,42 +275,34 @@ QString PullOut::artistText() const
 
 // The arrival: forward at once, the disc out after a breath, then the record if it was not
 // at hand.
-QCoro::Task<> PullOut::arrive()
+void PullOut::arrive()
 {
-    QPointer<PullOut> self(this);
     m_record = m_library.cachedRecord(m_entry.item);
     if (m_record)
         recordSettled();
     setShown(true);
-    try {
-        co_await m_clock.sleepSeconds(pause(pullout::arrivalPause));
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    if (!self || self->m_closing)
-        co_return;
-    self->m_spinFrom = addSeconds(self->m_clock.now(), pullout::slideOutSeconds);
-    self->slideDisc(true);
-    if (self->m_record)
-        co_return;
-    const LibraryItem item = self->m_entry.item;
-    std::optional<Record> record;
-    std::optional<QString> failure;
-    try {
-        auto task = self->m_library.record(item);
-        record = co_await std::move(task);
-    } catch (const OperationCancelled &) {
-    } catch (const ClockStopped &) {
-    } catch (...) {
-        // Without its record the scene can still be put back; "Play" stays off, and the
-        // scene says why.
-        failure = userFacingText(std::current_exception(), u"The record could not be loaded."_s);
-    }
-    if (!self)
-        co_return;
-    self->m_record = std::move(record);
-    self->m_failure = std::move(failure);
-    self->recordSettled();
+    QCoro::connect(secondsPassed(m_clock, pause(pullout::arrivalPause)), this, [this](bool passed) {
+        if (passed)
+            slideOut();
+    });
+}
+
+void PullOut::slideOut()
+{
+    if (m_closing)
+        return;
+    m_spinFrom = addSeconds(m_clock.now(), pullout::slideOutSeconds);
+    slideDisc(true);
+    if (m_record)
+        return;
+    // Without its record the scene can still be put back; "Play" stays off, and the scene says
+    // why.
+    QCoro::connect(recordOrFailure(m_library, m_entry.item, u"The record could not be loaded."_s), this,
+                   [this](RecordAnswer answer) {
+                       m_record = std::move(answer.record);
+                       m_failure = std::move(answer.failure);
+                       recordSettled();
+                   });
 }
 
 void PullOut::setShown(bool shown)
@@ -411,41 +402,34 @@ void PullOut::play()
     finishPlay(std::move(record));
 }
 
-QCoro::Task<> PullOut::finishPutBack()
+void PullOut::finishPutBack()
 {
-    QPointer<PullOut> self(this);
-    try {
-        co_await m_clock.sleepSeconds(pause(pullout::slideInSeconds));
-        if (!self)
-            co_return;
-        self->setShown(false);
-        co_await self->m_clock.sleepSeconds(pause(pullout::closeAfter - pullout::slideInSeconds));
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    const auto close = self->m_actions.close;
-    if (close)
-        close();
+    QCoro::connect(secondsPassed(m_clock, pause(pullout::slideInSeconds)), this, [this](bool passed) {
+        if (!passed)
+            return;
+        setShown(false);
+        QCoro::connect(secondsPassed(m_clock, pause(pullout::closeAfter - pullout::slideInSeconds)), this, [this](bool hidden) {
+            // A copy: closing may end the pull-out.
+            const auto close = m_actions.close;
+            if (hidden && close)
+                close();
+        });
+    });
 }
 
-QCoro::Task<> PullOut::finishPlay(Record record)
+void PullOut::finishPlay(Record record)
 {
-    QPointer<PullOut> self(this);
-    try {
-        co_await m_clock.sleepSeconds(pause(pullout::slideInSeconds));
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->updateSleeveFrame();
-    const auto actions = self->m_actions;
-    if (actions.putOnTurntable)
-        actions.putOnTurntable(self->m_entry, record, self->m_sleeveFrame);
-    if (actions.close)
-        actions.close();
+    QCoro::connect(secondsPassed(m_clock, pause(pullout::slideInSeconds)), this, [this, record = std::move(record)](bool passed) {
+        if (!passed)
+            return;
+        updateSleeveFrame();
+        // A copy: closing may end the pull-out.
+        const Actions actions = m_actions;
+        if (actions.putOnTurntable)
+            actions.putOnTurntable(m_entry, record, m_sleeveFrame);
+        if (actions.close)
+            actions.close();
+    });
 }
 
 void PullOut::advanceFrame()

@@ -125,9 +125,11 @@ private:
     const QImage &backdrop(qreal dpr);
     const Sprite &sleeveSprite(qreal dpr);
 
-    QCoro::Task<> arrive();
-    QCoro::Task<> finishPutBack();
-    QCoro::Task<> finishPlay(Record record);
+    // What follows a wait on the clock runs only while the pull-out lives (QCoro::connect).
+    void arrive();
+    void slideOut();
+    void finishPutBack();
+    void finishPlay(Record record);
 
     ShelfEntry m_entry;
     LibraryAccess &m_library;

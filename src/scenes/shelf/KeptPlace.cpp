@@ -2,13 +2,14 @@
 #include "scenes/shelf/KeptPlace.h"
 
 #include "core/Clock.h"
+#include "core/TimePassed.h"
 #include "scenes/shelf/WallPlaces.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +99,54 @@ QList<LibraryItem> itemsOf(const QStringList &texts)
 
 } // namespace
 
+const ShelfEntry &entryAt(const ShelfLists &lists, const WallLayout &layout, qsizetype place)
+{
+    const WallPlaces places{layout};
+    return places.isOnLedge(place) ? lists.featured.at(place) : lists.shown.at(places.spineOf(place));
+}
+
+qsizetype placeOf(const ShelfLists &lists, const WallLayout &layout, const LibraryItem &item, bool onLedge)
+{
+    if (onLedge) {
+        for (qsizetype i = 0; i < layout.covers.size(); ++i)
+            if (lists.featured.at(i).item == item)
+                return i;
+        return -1;
+    }
+    for (qsizetype i = 0; i < lists.shown.size(); ++i)
+        if (lists.shown.at(i).item == item)
+            return WallPlaces{layout}.ofSpine(i);
+    return -1;
+}
+
+std::optional<PlaceKey> PlaceKey::of(const ShelfLists &lists, const WallLayout &layout, qsizetype place)
+{
+    if (place < 0 || place >= WallPlaces{layout}.count())
+        return std::nullopt;
+    return PlaceKey{WallPlaces{layout}.isOnLedge(place), entryAt(lists, layout, place).item, place};
+}
+
+qsizetype followedPlace(const ShelfLists &lists, const WallLayout &layout, const std::optional<PlaceKey> &key)
+{
+    const WallPlaces places{layout};
+    if (places.count() == 0)
+        return -1;
+    if (!key)
+        return 0;
+    // A record leaving the ledge is still on the shelves.
+    for (const bool onLedge : {key->onLedge, false}) {
+        const qsizetype place = placeOf(lists, layout, key->item, onLedge);
+        if (place >= 0)
+            return place;
+    }
+    if (key->onLedge)
+        return layout.covers.isEmpty() ? 0 : std::min(key->place, layout.covers.size() - 1);
+    if (lists.shown.isEmpty())
+        return 0;
+    // Gone: the record that came after it has its place.
+    return places.ofSpine(std::min(places.spineOf(key->place), lists.shown.size() - 1));
+}
+
 KeptPlace KeptPlace::of(const ShelfLists &lists, const WallLayout &layout, qsizetype current, double scroll)
 {
     KeptPlace kept;
@@ -177,6 +226,19 @@ PlaceKeeper::PlaceKeeper(QSettings &settings, Clock &clock)
 {
 }
 
+std::optional<KeptPlace::Found> PlaceKeeper::restoredOn(const ShelfLists &lists, const WallLayout &layout) const
+{
+    if (!m_restoring)
+        return std::nullopt;
+    return m_restoring->findOn(lists, layout);
+}
+
+void PlaceKeeper::follow(const ShelfLists &lists, const WallLayout &layout, qsizetype current, double scroll)
+{
+    if (!m_restoring)
+        keep(KeptPlace::of(lists, layout, current, scroll));
+}
+
 void PlaceKeeper::keep(KeptPlace place)
 {
     if (place == m_kept)
@@ -189,18 +251,14 @@ void PlaceKeeper::keep(KeptPlace place)
     }
 }
 
-QCoro::Task<> PlaceKeeper::writeSoon()
+void PlaceKeeper::writeSoon()
 {
-    QPointer<PlaceKeeper> self(this);
-    try {
-        co_await m_clock.sleepSeconds(writeDelaySeconds);
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->m_writing = false;
-    self->write();
+    QCoro::connect(secondsPassed(m_clock, writeDelaySeconds), this, [this](bool done) {
+        if (!done)
+            return;
+        m_writing = false;
+        write();
+    });
 }
 
 void PlaceKeeper::write()

@@ -48,6 +48,27 @@ struct KeptPlace {
     void store(QSettings &settings) const;
 };
 
+// The record at a place, from the ledge or the shelves.
+const ShelfEntry &entryAt(const ShelfLists &lists, const WallLayout &layout, qsizetype place);
+
+// The place of a record on the ledge or on the shelves; -1 when it is not there.
+qsizetype placeOf(const ShelfLists &lists, const WallLayout &layout, const LibraryItem &item, bool onLedge);
+
+// A place by what stands there, so that the current record follows its record when the places
+// are numbered anew.
+struct PlaceKey {
+    bool onLedge = false;
+    LibraryItem item;
+    qsizetype place = 0;
+
+    // None for no place.
+    static std::optional<PlaceKey> of(const ShelfLists &lists, const WallLayout &layout, qsizetype place);
+};
+
+// The place that now holds the record `key` named; where it is gone, the place that took its
+// number on the same side of the ledge; the first place for no key; -1 on an empty wall.
+qsizetype followedPlace(const ShelfLists &lists, const WallLayout &layout, const std::optional<PlaceKey> &key);
+
 // Keeps the wall's place in the settings as it changes. A new wall goes back to the place
 // stored and keeps to it through the library's loading and the window's first sizes, until
 // the wall is moved. The place is written a moment after it changes (at most twice a second
@@ -61,14 +82,19 @@ public:
     // The stored place the wall is going back to; none once the wall was moved.
     const std::optional<KeptPlace> &restoring() const { return m_restoring; }
     void endRestoring() { m_restoring.reset(); }
+    // Where the stored place is on the wall while the wall is going back to it.
+    std::optional<KeptPlace::Found> restoredOn(const ShelfLists &lists, const WallLayout &layout) const;
 
     // The wall now stands at `place`; written soon when it changed.
     void keep(KeptPlace place);
+    // The wall stands with the current record at `current` and scrolled to `scroll`: kept
+    // unless the wall is still going back to the stored place.
+    void follow(const ShelfLists &lists, const WallLayout &layout, qsizetype current, double scroll);
     // Writes a place not written yet.
     void write();
 
 private:
-    QCoro::Task<> writeSoon();
+    void writeSoon();
 
     QSettings &m_settings;
     Clock &m_clock;

@@ -111,8 +111,10 @@ ShelfView::ShelfView(Services services, QWidget *parent)
         rebuild();
         // Records that arrive are ordered by colour too.
         if (m_sort == ShelfSort::colour)
-            startColourPass(ColourPassCause::arrival);
+            startColourPass(shelf::ColourPass::Cause::arrival);
     });
+    connect(&m_colourPass, &shelf::ColourPass::noteChanged, m_plate, &LibraryStatePlate::setSceneNote);
+    connect(&m_colourPass, &shelf::ColourPass::reorder, this, &ShelfView::reorderByColour);
     connect(&m_services.history, &PlayHistory::entriesChanged, this, &ShelfView::rebuild);
     connect(&m_colours, &shelf::CoverColours::arrived, this, qOverload<>(&QWidget::update));
     connect(&m_painter.drawings(), &shelf::WallDrawings::made, this, [this] {
@@ -136,7 +138,7 @@ ShelfView::~ShelfView()
 
 QString ShelfView::shelvesIdentity() const
 {
-    return rawValue(m_kind) + u'-' + rawValue(m_sort) + u'-' + QString::number(m_colourPass);
+    return rawValue(m_kind) + u'-' + rawValue(m_sort) + u'-' + QString::number(m_colourPass.count());
 }
 
 void ShelfView::setKind(ShelfKind kind)
@@ -244,21 +246,12 @@ void ShelfView::scrollTo(double offset)
     keepPlace();
 }
 
-// Keeping the place.
-
-void ShelfView::keepPlace()
-{
-    if (!m_places.restoring())
-        m_places.keep(shelf::KeptPlace::of(m_lists, m_layout, m_current, m_scroll));
-}
-
 void ShelfView::restorePlace()
 {
-    if (!m_places.restoring())
-        return;
-    const shelf::KeptPlace::Found found = m_places.restoring()->findOn(m_lists, m_layout);
-    setCurrent(found.current, Reveal::none);
-    scrollTo(found.scroll);
+    if (const std::optional<shelf::KeptPlace::Found> found = m_places.restoredOn(m_lists, m_layout)) {
+        setCurrent(found->current, Reveal::none);
+        scrollTo(found->scroll);
+    }
 }
 
 void ShelfView::beginCrossFade()
@@ -277,47 +270,19 @@ QImage ShelfView::renderFrame(qreal dpr)
     return frame;
 }
 
-// The colour pass: while the shelves are ordered by colour, every cover without a colour
-// gets one, and the shelves are then ordered again.
-void ShelfView::startColourPass(ColourPassCause cause)
+void ShelfView::startColourPass(shelf::ColourPass::Cause cause)
 {
-    const quint64 generation = ++m_colourPassGeneration;
-    m_plate->setSceneNote(std::nullopt);
-    if (m_sort != ShelfSort::colour)
-        return;
-    // A pass the order asked for ends in a new order, even when one for arriving records
-    // takes it over.
-    if (cause == ColourPassCause::order)
-        m_colourPassOwed = true;
-    runColourPass(generation);
+    if (m_sort == ShelfSort::colour)
+        m_colourPass.start(m_services.library.entries(), cause);
+    else
+        m_colourPass.stop();
 }
 
-QCoro::Task<> ShelfView::runColourPass(quint64 generation)
+void ShelfView::reorderByColour()
 {
-    QPointer<ShelfView> self(this);
-    // A change of order ends the pass; coming back to colour starts a new one, and records
-    // arriving start it anew over the whole library.
-    const auto current = [self, generation] { return self && self->m_colourPassGeneration == generation; };
-    const auto progress = [self, current](qsizetype worked, qsizetype total) {
-        if (!current())
-            return;
-        // Colours worked out (by the pass or by spines asking meanwhile) change the order.
-        if (total > 0)
-            self->m_colourPassOwed = true;
-        self->m_plate->setSceneNote(worked < total ? std::optional(shelf::colourPassNote(worked, total))
-                                                   : std::nullopt);
-    };
-    auto task = m_colours.completeAll(m_services.library.entries(), current, progress);
-    co_await std::move(task);
-    if (!current() || self->m_sort != ShelfSort::colour)
-        co_return;
-    // Records that arrived with their colours known were put in their places as they came.
-    if (!std::exchange(self->m_colourPassOwed, false))
-        co_return;
-    self->beginCrossFade();
-    ++self->m_colourPass;
-    self->rebuildKeepingCurrent();
-    Q_EMIT self->colourPassChanged(self->m_colourPass);
+    beginCrossFade();
+    rebuildKeepingCurrent();
+    Q_EMIT colourPassChanged(m_colourPass.count());
 }
 
 void ShelfView::showEvent(QShowEvent *event)
@@ -374,7 +339,7 @@ void ShelfView::pull(const ShelfEntry &entry)
         return;
     }
     for (const bool onLedge : {false, true}) {
-        const qsizetype place = placeOf(entry.item, onLedge);
+        const qsizetype place = shelf::placeOf(m_lists, m_layout, entry.item, onLedge);
         if (place >= 0 && entryAt(place) == entry) {
             pullPlace(place);
             return;
@@ -422,56 +387,12 @@ std::optional<qsizetype> ShelfView::currentPlace() const
 
 const ShelfEntry &ShelfView::entryAt(qsizetype place) const
 {
-    const shelf::WallPlaces p = places();
-    return p.isOnLedge(place) ? m_lists.featured.at(place) : m_lists.shown.at(p.spineOf(place));
+    return shelf::entryAt(m_lists, m_layout, place);
 }
 
 QRectF ShelfView::placeRect(qsizetype place) const
 {
     return placeShape(place).boundingRect().translated(0, -m_scroll);
-}
-
-auto ShelfView::keyOf(qsizetype place) const -> std::optional<PlaceKey>
-{
-    if (place < 0 || place >= places().count())
-        return std::nullopt;
-    return PlaceKey{places().isOnLedge(place), entryAt(place).item, place};
-}
-
-qsizetype ShelfView::placeOf(const LibraryItem &item, bool onLedge) const
-{
-    const shelf::WallPlaces p = places();
-    if (onLedge) {
-        for (qsizetype i = 0; i < m_layout.covers.size(); ++i)
-            if (m_lists.featured.at(i).item == item)
-                return i;
-        return -1;
-    }
-    for (qsizetype i = 0; i < m_lists.shown.size(); ++i)
-        if (m_lists.shown.at(i).item == item)
-            return p.ofSpine(i);
-    return -1;
-}
-
-qsizetype ShelfView::followedPlace(const std::optional<PlaceKey> &key) const
-{
-    const shelf::WallPlaces p = places();
-    if (p.count() == 0)
-        return -1;
-    if (!key)
-        return 0;
-    // A record leaving the ledge is still on the shelves.
-    for (const bool onLedge : {key->onLedge, false}) {
-        const qsizetype place = placeOf(key->item, onLedge);
-        if (place >= 0)
-            return place;
-    }
-    if (key->onLedge)
-        return m_layout.covers.isEmpty() ? 0 : std::min(key->place, m_layout.covers.size() - 1);
-    if (m_lists.shown.isEmpty())
-        return 0;
-    // Gone: the record that came after it has its place.
-    return p.ofSpine(std::min(p.spineOf(key->place), m_lists.shown.size() - 1));
 }
 
 void ShelfView::setCurrentPlace(qsizetype place)

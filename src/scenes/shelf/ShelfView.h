@@ -6,6 +6,7 @@
 #include "paint/CrossFade.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/pullout/PullOut.h"
+#include "scenes/shelf/ColourPass.h"
 #include "scenes/shelf/CoverColours.h"
 #include "scenes/shelf/KeptPlace.h"
 #include "scenes/shelf/ShelfLists.h"
@@ -59,7 +60,7 @@ public:
     // Chooses and stores a setting, as its control does.
     void setKind(ShelfKind kind);
     void setSort(ShelfSort sort);
-    int colourPass() const { return m_colourPass; }
+    int colourPass() const { return m_colourPass.count(); }
 
     const shelf::ShelfLists &lists() const { return m_lists; }
     const shelf::WallLayout &wallLayout() const { return m_layout; }
@@ -150,32 +151,23 @@ protected:
 private:
     using Lifts = std::unordered_map<qsizetype, FrameSpring>;
 
-    // A place by what stands there, so the current record follows its record when the places
-    // are numbered anew.
-    struct PlaceKey {
-        bool onLedge = false;
-        LibraryItem item;
-        qsizetype place = 0;
-    };
+    using PlaceKey = shelf::PlaceKey;
     enum class Reveal { none, nearest, centred };
-    // Why a colour pass starts: the order became colour (or the view came on screen in it),
-    // or records arrived while it is.
-    enum class ColourPassCause { order, arrival };
 
     void rebuild();
     // A rebuild for a new order or kind, which keeps the current record in view.
     void rebuildKeepingCurrent();
     void relayout();
-    std::optional<PlaceKey> keyOf(qsizetype place) const;
-    qsizetype placeOf(const LibraryItem &item, bool preferLedge) const;
-    // The place that now holds the record `key` named; where it is gone, the place that took
-    // its number on the same side of the ledge.
-    qsizetype followedPlace(const std::optional<PlaceKey> &key) const;
+    std::optional<PlaceKey> keyOf(qsizetype place) const { return PlaceKey::of(m_lists, m_layout, place); }
+    qsizetype followedPlace(const std::optional<PlaceKey> &key) const
+    {
+        return shelf::followedPlace(m_lists, m_layout, key);
+    }
     void setCurrent(qsizetype place, Reveal reveal);
     void reveal(qsizetype place, Reveal how);
     void scrollTo(double offset);
     // The place the wall was left in is kept in the settings as it changes (see PlaceKeeper).
-    void keepPlace();
+    void keepPlace() { m_places.follow(m_lists, m_layout, m_current, m_scroll); }
     void restorePlace();
     void endRestoring() { m_places.endRestoring(); }
     // The shape the focus ring goes round, in content points.
@@ -183,8 +175,8 @@ private:
     void updatePlace(qsizetype place);
     void announceCurrent(bool always);
     void beginCrossFade();
-    void startColourPass(ColourPassCause cause = ColourPassCause::order);
-    QCoro::Task<> runColourPass(quint64 generation);
+    void startColourPass(shelf::ColourPass::Cause cause = shelf::ColourPass::Cause::order);
+    void reorderByColour();
     void placeControls();
     void pullEntry(const ShelfEntry &entry);
     // Has the wall and the boards a resized window wants made on the drawing thread.
@@ -200,10 +192,6 @@ private:
     Services m_services;
     ShelfKind m_kind;
     ShelfSort m_sort;
-    int m_colourPass = 0;
-    quint64 m_colourPassGeneration = 0;
-    // A new order is owed once a pass was asked for by the order or found colours missing.
-    bool m_colourPassOwed = false;
     LibraryStatePlate *m_plate = nullptr;
     std::optional<ShelfEntry> m_pulled;
     std::optional<PlaceKey> m_pulledFrom;
@@ -218,6 +206,7 @@ private:
     double m_scroll = 0;
 
     shelf::CoverColours m_colours;
+    shelf::ColourPass m_colourPass{m_colours};
     SegmentedControl *m_kindControl = nullptr;
     SegmentedControl *m_sortControl = nullptr;
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/sleeveback/Drawer.h"
 
-#include <QPointer>
+#include "core/TimePassed.h"
+
 
 namespace velloran {
 
@@ -55,18 +56,14 @@ void Drawer::leavePanel()
     closeLater(m_closeToken);
 }
 
-QCoro::Task<> Drawer::closeLater(quint64 token)
+void Drawer::closeLater(quint64 token)
 {
-    QPointer<Drawer> self(this);
-    try {
-        co_await m_clock.sleepSeconds(closeDelaySeconds);
-    } catch (const ClockStopped &) {
-        co_return;
-    }
-    if (!self || self->m_closeToken != token)
-        co_return;
-    self->m_closeToken = 0;
-    self->setOpen(false);
+    QCoro::connect(secondsPassed(m_clock, closeDelaySeconds), this, [this, token](bool passed) {
+        if (!passed || m_closeToken != token)
+            return;
+        m_closeToken = 0;
+        setOpen(false);
+    });
 }
 
 void Drawer::tapStage()

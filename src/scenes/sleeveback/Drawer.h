@@ -43,7 +43,7 @@ Q_SIGNALS:
 private:
     void setOpen(bool open);
     void cancelClose() { m_closeToken = 0; }
-    QCoro::Task<> closeLater(quint64 token);
+    void closeLater(quint64 token);
 
     Clock &m_clock;
     bool m_open = false;

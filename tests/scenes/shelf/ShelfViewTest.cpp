@@ -192,6 +192,30 @@ TEST_F(ShelfViewTest, TheColourPassTakesInRecordsAsTheyArrive)
     EXPECT_EQ(view->colourPass(), 3);
 }
 
+// A wall that goes while its pass waits for covers: the covers still arrive, and nothing of the
+// pass runs on the wall that went.
+TEST_F(ShelfViewTest, AWallGoingInTheMiddleOfItsColourPassLeavesNothingBehind)
+{
+    CoverServer server;
+    for (int i = 0; i < 12; ++i) {
+        const QString path = u"/c%1.png"_s.arg(i);
+        server.serve(path, {200, png(QColor::fromHsv(i * 30, 200, 200))});
+        library.add(sampleRecord(u"r%1"_s.arg(i), u"Record %1"_s.arg(i)), server.url(path));
+    }
+    settings->setValue(u"shelfSort"_s, u"colour"_s);
+    auto view = makeView();
+    view->show();
+    ASSERT_TRUE(store.isBusy());
+    view.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isBusy(); }, 10'000));
+    QTest::qWait(50);
+    // The pass ended with its wall: it asked for no more covers than were under way.
+    int asked = 0;
+    for (int i = 0; i < 12; ++i)
+        asked += server.requests(u"/c%1.png"_s.arg(i));
+    EXPECT_LT(asked, 12);
+}
+
 TEST_F(ShelfViewTest, EachCoverColourIsAskedForOnce)
 {
     CoverServer server;
