@@ -30,7 +30,7 @@ public:
     // The rows' inset from the plate's sides, room for the focus ring.
     static constexpr int inset = 8;
 
-    explicit FindMatchList(ArtworkStore *store, QWidget *parent = nullptr);
+    explicit FindMatchList(ArtworkStore &store, QWidget *parent = nullptr);
     ~FindMatchList() override;
 
     void setMatches(QList<ShelfEntry> matches);
@@ -58,7 +58,7 @@ protected:
 private:
     void announceChosen();
 
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
     QList<ShelfEntry> m_matches;
     std::vector<std::unique_ptr<ArtworkLoader>> m_covers;
     int m_chosen = -1;

@@ -195,9 +195,9 @@ constexpr double art = 22;
 constexpr QSizeF word{14, 60};
 } // namespace
 
-DrawerTab::DrawerTab(QWidget *parent, ArtworkStore *store)
+DrawerTab::DrawerTab(ArtworkStore &store, QWidget *parent)
     : ControlButton(parent)
-    , m_loader(new ArtworkLoader(this, store))
+    , m_loader(new ArtworkLoader(store, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);

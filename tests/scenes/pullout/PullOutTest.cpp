@@ -4,15 +4,14 @@
 #include "Probes.h"
 #include "ScriptedLibrary.h"
 #include "TemporaryHome.h"
+#include "TestArtworkStore.h"
 
-#include "artwork/ArtworkStore.h"
 #include "core/ManualClock.h"
 #include "paint/FocusRing.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,7 +64,6 @@ class PullOutTest : public ::testing::Test {
 protected:
     PullOutTest()
     {
-        ArtworkStore::setShared(&store);
         window.resize(1000, 700);
         host = new QWidget(&window);
         host->setGeometry(100, 50, 800, 600);
@@ -76,7 +74,6 @@ protected:
     ~PullOutTest() override
     {
         delete pullOut.data();
-        ArtworkStore::setShared(nullptr);
     }
 
     PullOut *open(LibraryAccess &library)
@@ -86,7 +83,7 @@ protected:
         actions.putOnTurntable = [this](const ShelfEntry &e, const Record &r, const QRectF &from) {
             handOffs.push_back({e, r.id, from});
         };
-        pullOut = new PullOut(entry, library, clock, std::move(actions), host, &store);
+        pullOut = new PullOut(entry, library, clock, std::move(actions), *store, host);
         pullOut->open();
         return pullOut;
     }
@@ -114,8 +111,7 @@ protected:
 
     TemporaryHome home;
     ManualClock clock;
-    QNetworkAccessManager network;
-    ArtworkStore store{&network, clock};
+    TestArtworkStore store{clock};
     QWidget window;
     QWidget *host = nullptr;
     Record record;

@@ -56,7 +56,7 @@ QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &na
 
 TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndValues)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
     screen.activateWindow();
@@ -186,7 +186,7 @@ TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndV
 // the cue lever's state following the needle.
 TEST_F(ScreenAccessibilityTest, TheTonearmIsLiftedLoweredAndSentBackThroughItsActions)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
     const auto run = [&](double seconds) {
@@ -278,7 +278,7 @@ TEST(DeckAccess, TheArmsPlaceInWords)
 // anything the focus might pass on the way.
 TEST_F(ScreenAccessibilityTest, TheDrawerRebuiltUnderTheKeyboardMovesTheFocusStraightToTheNewRow)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
     screen.activateWindow();
