@@ -55,8 +55,8 @@ public:
     // Becomes the one running program; when another one runs already, asks it to come to the
     // front and returns false.
     bool claimInstance();
-    // The migration, the fonts, the demo's stand-in and the model. False, with startError(),
-    // when the program cannot run.
+    // The migration, the fonts, the demo's stand-in, the artwork store and the model. False,
+    // with startError(), when the program cannot run.
     bool start();
     QString startError() const { return m_startError; }
     // Opens the window.

@@ -10,7 +10,6 @@
 #include "model/OwnFolder.h"
 #include "model/SupportDirectory.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFutureWatcher>
 #include <QJsonDocument>
