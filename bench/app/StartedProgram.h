@@ -9,6 +9,7 @@
 
 #include "app/ProgramServices.h"
 #include "appmodel/AppModel.h"
+#include "artwork/ArtworkStore.h"
 #include "core/Clock.h"
 #include "model/Library.h"
 #include "model/LibraryPreload.h"
@@ -63,6 +64,8 @@ public:
         m_network.emplace();
         m_tokens.setData(
             Tokens{access, QStringLiteral("refresh"), addSeconds(SystemClock::shared().now(), 3600)}.toJson());
+        m_artworkNetwork.emplace();
+        m_artwork.emplace(&*m_artworkNetwork, SystemClock::shared());
         m_model.emplace(AppModel::Services{SystemClock::shared(), *m_settings, &*m_network, m_tokens, m_opener,
                                            SpotifyConfig::forServer(server), makeWebPlaybackEngine, {},
                                            [this] { return m_preload->take(); }});
@@ -74,6 +77,7 @@ public:
 
     QApplication &app() { return *m_app; }
     AppModel &model() { return *m_model; }
+    ArtworkStore &artwork() { return *m_artwork; }
     // Seconds from the process's start until the application object and the model were made.
     double applicationReady() const { return m_applicationReady; }
     double modelReady() const { return m_modelReady; }
@@ -85,6 +89,8 @@ private:
     std::optional<QNetworkAccessManager> m_network;
     MemoryTokenStore m_tokens;
     NoBrowser m_opener;
+    std::optional<QNetworkAccessManager> m_artworkNetwork;
+    std::optional<ArtworkStore> m_artwork;
     std::optional<AppModel> m_model;
     double m_applicationReady = 0;
     double m_modelReady = 0;

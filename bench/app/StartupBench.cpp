@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     AppModel &model = program.model();
     FirstPaint watcher;
     program.app().installEventFilter(&watcher);
-    std::unique_ptr<MainWindow> window = makeMainWindow(model);
+    std::unique_ptr<MainWindow> window = makeMainWindow(model, program.artwork());
     window->show();
     std::printf("  (application %.0f ms, model %.0f ms, window %.0f ms)\n", program.applicationReady() * 1000,
                 program.modelReady() * 1000, processAge() * 1000);

@@ -349,7 +349,7 @@ int measureFirstLoad(int argc, char **argv, const QString &folder, const QUrl &s
     sampler.start(100);
     QElapsedTimer clock;
     clock.start();
-    std::unique_ptr<MainWindow> window = makeMainWindow(model);
+    std::unique_ptr<MainWindow> window = makeMainWindow(model, program.artwork());
     window->show();
     const qsizetype expected = albumCount + playlistCount;
     while (model.library().isLoading() || model.library().entries().size() < expected) {
@@ -393,7 +393,7 @@ int measure(int argc, char **argv, const QString &folder, bool startOnly)
     AppModel &model = program.model();
     FirstSpines spines;
     program.app().installEventFilter(&spines);
-    std::unique_ptr<MainWindow> window = makeMainWindow(model);
+    std::unique_ptr<MainWindow> window = makeMainWindow(model, program.artwork());
     window->show();
     while (!spines.doneAt)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

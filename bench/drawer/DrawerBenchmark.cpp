@@ -16,7 +16,6 @@
 #include "ScreenFixture.h"
 #include "../support/BigCollection.h"
 
-#include "artwork/ArtworkStore.h"
 #include "controls/SearchField.h"
 #include "scenes/sleeveback/Drawer.h"
 #include "scenes/sleeveback/SleeveBack.h"
@@ -25,7 +24,6 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -77,12 +75,11 @@ const QList<ShelfEntry> &collection(int total)
     return made[total];
 }
 
-// The artwork store of the benchmark, over the network manager that reads the cover files.
+// The artwork store of the benchmark, kept from one run to the next.
 ArtworkStore &store()
 {
-    static QNetworkAccessManager network;
-    static ArtworkStore made(&network, SystemClock::shared());
-    return made;
+    static TestArtworkStore made(SystemClock::shared());
+    return *made;
 }
 
 // Everything posted meanwhile handled (layouts, deferred deletes), without waiting.
@@ -142,7 +139,7 @@ struct EmptyDeck {
     }
 
     DeckHarness deck;
-    TurntableScreen screen{deck.turntable, deck.library, deck.clock, nullptr, &store()};
+    TurntableScreen screen{deck.turntable, deck.library, deck.clock, store()};
     QImage target;
 };
 

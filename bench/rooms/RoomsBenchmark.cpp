@@ -43,7 +43,8 @@ struct BigCrate {
     ManualClock clock;
     TestSettings settings;
     ScriptedLibrary library;
-    CratesView view{{library, *settings, clock, {}}};
+    SceneHarness scene{library, *settings, clock};
+    CratesView view{scene.context()};
 };
 
 } // namespace

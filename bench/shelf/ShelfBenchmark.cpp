@@ -8,14 +8,14 @@
 
 #include "ShelfFixture.h"
 #include "TemporaryHome.h"
+#include "TestArtworkStore.h"
 
-#include "artwork/ArtworkStore.h"
+#include "model/Navigation.h"
 #include "model/PlayHistory.h"
 #include "paint/FontRegistration.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,7 +41,6 @@ constexpr int largestPlaylists = 2000;
 struct Collection {
     Collection(int albums, int playlists)
     {
-        ArtworkStore::setShared(&store);
         fillShelfLibrary(library, dir.path(), albums, playlists, false);
         QList<ShelfEntry> entries = library.entries();
         for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -55,16 +54,14 @@ struct Collection {
         for (int i = 0; i < 30; ++i)
             history.record(sampleRecord(entries.at(i * 97).item.id, entries.at(i * 97).title));
     }
-    ~Collection() { ArtworkStore::setShared(nullptr); }
-
-    ShelfView::Services services() { return {library, history, *settings, clock, {}, &store}; }
+    SceneContext services() { return {library, history, *settings, clock, *store, navigation, {}}; }
 
     QTemporaryDir dir;
     ManualClock clock;
-    QNetworkAccessManager network;
-    ArtworkStore store{&network, clock};
+    TestArtworkStore store{clock};
     TestSettings settings;
     PlayHistory history{clock};
+    Navigation navigation;
     ScriptedLibrary library;
     QHash<QString, CodableColour> colours;
     // The same entries with cover addresses, whose colours `colours` holds by file name.
@@ -233,7 +230,7 @@ static void PullOutFrameTurning(benchmark::State &state)
     const ShelfEntry entry = c.library.entries().at(5);
     c.library.add(sampleRecord(entry.item.id, entry.title));
     c.library.cache(entry.item);
-    PullOut pullOut(entry, c.library, c.clock, {}, &host, &c.store);
+    PullOut pullOut(entry, c.library, c.clock, {}, *c.store, &host);
     pullOut.open();
     for (int i = 0; i < 150; ++i) {
         c.clock.advanceSeconds(1.0 / 60);

@@ -61,7 +61,7 @@ void livePlaying(benchmark::State &state)
     deck.library.add(record);
     deck.library.add(sampleRecord(QStringLiteral("orchard"), QStringLiteral("Orchard at Dusk")));
     deck.library.add(sampleRecord(QStringLiteral("tide"), QStringLiteral("Tidewater")));
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1280, 800);
     screen.show();
     deck.play(record, 120'000);

@@ -26,7 +26,7 @@ static void StageFramePlaying(benchmark::State &state)
     deck.library.add(record);
     deck.library.add(sampleRecord(QStringLiteral("orchard"), QStringLiteral("Orchard at Dusk")));
     deck.library.add(sampleRecord(QStringLiteral("tide"), QStringLiteral("Tidewater")));
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1600, 1000);
     screen.stage().waitForDrawings(1.0);
     deck.play(record, 120'000);
@@ -55,7 +55,7 @@ namespace {
 struct StillScreen {
     DeckHarness deck;
     Record record = sampleRecord(QStringLiteral("harbour"), QStringLiteral("Harbour Lights"));
-    TurntableScreen screen{deck.turntable, deck.library, deck.clock};
+    TurntableScreen screen{deck.turntable, deck.library, deck.clock, *deck.artwork};
 
     StillScreen()
     {

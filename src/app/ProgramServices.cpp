@@ -77,25 +77,26 @@ AppModel::EngineFactory webPlaybackEngineFactory(std::optional<bool> widevineFou
 }
 
 // What the start found unreadable and renamed aside, for the user to hear of once.
-QList<SetAsideFile> filesSetAside(const AppModel &model)
+QList<SetAsideFile> filesSetAside(const AppModel &model, const ArtworkStore &store)
 {
     QList<SetAsideFile> files;
     if (const std::optional<QString> &name = model.history().setAsideAs())
         files.append({u"your play history"_s, supportDirectory(), *name});
     if (const std::optional<QString> &name = model.library().setAsideAs())
         files.append({u"the saved copy of your library"_s, supportDirectory(), *name});
-    if (const std::optional<QString> &name = ArtworkStore::shared().coloursSetAsideAs())
+    if (const std::optional<QString> &name = store.coloursSetAsideAs())
         files.append({u"the colours worked out from your covers"_s, ArtworkStore::artworkDirectory(), *name});
     return files;
 }
 
-std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
+std::unique_ptr<MainWindow> makeMainWindow(AppModel &model, ArtworkStore &store)
 {
     // Starting the player page starts the whole web engine, which the window's first frame
     // does not show: it waits for that frame.
     auto *firstFrame = new FirstFrameGate;
     auto *root = new RootView(
-        model.auth(), model.clock(), [&model](QWidget *parent) { return makeConnectedContent(model, parent); },
+        model.auth(), model.clock(),
+        [&model, &store](QWidget *parent) { return makeConnectedContent(model, store, parent); },
         [&model, firstFrame = QPointer<FirstFrameGate>(firstFrame)] {
             if (firstFrame)
                 firstFrame->then([&model] { model.output().start(); });
@@ -103,9 +104,9 @@ std::unique_ptr<MainWindow> makeMainWindow(AppModel &model)
         });
     auto window = std::make_unique<MainWindow>(model, root);
     firstFrame->watch(*window);
-    firstFrame->then([&model, window = QPointer<MainWindow>(window.get())] {
+    firstFrame->then([&model, &store, window = QPointer<MainWindow>(window.get())] {
         if (window)
-            showSetAsideNotice(*window, filesSetAside(model));
+            showSetAsideNotice(*window, filesSetAside(model, store));
     });
     return window;
 }
@@ -205,6 +206,7 @@ bool ProgramServices::start()
         m_opener = std::make_unique<BrowserOpener>();
     }
 
+    m_artwork = std::make_unique<ArtworkStore>(&m_artworkNetwork, SystemClock::shared());
     m_model = std::make_unique<AppModel>(AppModel::Services{
         SystemClock::shared(), *m_settings, &m_network, *m_tokenStore, *m_opener, SpotifyConfig::fromEnvironment(),
         webPlaybackEngineFactory(m_widevineFound), [this](PlaybackController &controller, Clock &clock) -> std::unique_ptr<QObject> {
@@ -220,14 +222,14 @@ bool ProgramServices::start()
         },
         m_preload ? std::function<LibraryContents()>([this] { return m_preload->take(); })
                   : std::function<LibraryContents()>()});
-    keepCoverCacheTrimmed(m_model->library());
+    keepCoverCacheTrimmed(m_model->library(), *m_artwork);
     return true;
 }
 
-void keepCoverCacheTrimmed(Library &library)
+void keepCoverCacheTrimmed(Library &library, ArtworkStore &store)
 {
     // Each refresh that succeeds says which covers the library uses; the others may go.
-    QObject::connect(&library, &Library::isLoadingChanged, &library, [&library] {
+    QObject::connect(&library, &Library::isLoadingChanged, &library, [&library, &store] {
         if (library.isLoading() || library.error())
             return;
         QList<QUrl> covers;
@@ -235,13 +237,13 @@ void keepCoverCacheTrimmed(Library &library)
         for (const ShelfEntry &entry : library.entries())
             if (entry.artworkURL)
                 covers.append(*entry.artworkURL);
-        ArtworkStore::shared().trimDiskCache(std::move(covers));
+        store.trimDiskCache(std::move(covers));
     });
 }
 
 void ProgramServices::show()
 {
-    m_window = makeMainWindow(*m_model);
+    m_window = makeMainWindow(*m_model, *m_artwork);
     m_window->show();
 }
 

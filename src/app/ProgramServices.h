@@ -12,6 +12,7 @@
 
 namespace velloran {
 
+class ArtworkStore;
 class AuthorizationOpener;
 class DemoEnvironment;
 class DesktopMotion;
@@ -21,20 +22,20 @@ class TokenStore;
 
 // Everything the running program is made of besides the model: the settings, the network,
 // where the tokens are kept, how the sign-in page is shown, the single-instance socket, the
-// demo's stand-in, and the window. It owns the model too, so that the window always goes
-// before the objects it shows.
+// demo's stand-in, the artwork store every view of a cover is given, and the window. It owns
+// the model too, so that the window always goes before the objects it shows.
 // The program's sound engine: the playback SDK in the hidden web page.
 std::unique_ptr<AudioEngine> makeWebPlaybackEngine(SpotifyAuth &auth, SpotifyAPI &api, Clock &clock);
 // The same, told whether the program found a Widevine module to hand the web engine.
 AppModel::EngineFactory webPlaybackEngineFactory(std::optional<bool> widevineFound);
-// The window, showing the root view over the model.
-std::unique_ptr<MainWindow> makeMainWindow(AppModel &model);
+// The window, showing the root view over the model, its covers from `store`.
+std::unique_ptr<MainWindow> makeMainWindow(AppModel &model, ArtworkStore &store);
 // Has glibc give large blocks pages of their own and the threads two heaps; the program's
 // entry asks for it before its first thread starts, the services again for whoever makes them.
 void keepFreedPicturesReturned();
 // After every refresh that succeeds, trims the artwork store's disk cache in the background
 // to the covers the library uses and what else fits its budget.
-void keepCoverCacheTrimmed(Library &library);
+void keepCoverCacheTrimmed(Library &library, ArtworkStore &store);
 
 class ProgramServices {
 public:
@@ -54,8 +55,8 @@ public:
     // Becomes the one running program; when another one runs already, asks it to come to the
     // front and returns false.
     bool claimInstance();
-    // The migration, the fonts, the demo's stand-in and the model. False, with startError(),
-    // when the program cannot run.
+    // The migration, the fonts, the demo's stand-in, the artwork store and the model. False,
+    // with startError(), when the program cannot run.
     bool start();
     QString startError() const { return m_startError; }
     // Opens the window.
@@ -80,6 +81,11 @@ private:
     std::unique_ptr<AuthorizationOpener> m_opener;
     std::unique_ptr<DemoEnvironment> m_demoEnvironment;
     CallbackListener m_listener;
+    // Covers download on a network of their own, as many at once as it allows, without
+    // taking connections from the library's requests.
+    QNetworkAccessManager m_artworkNetwork;
+    // Made once the support folder is where it stays; outlives the model and the window.
+    std::unique_ptr<ArtworkStore> m_artwork;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<DesktopMotion> m_motion;

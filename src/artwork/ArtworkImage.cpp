@@ -7,8 +7,8 @@
 
 namespace velloran {
 
-ArtworkImage::ArtworkImage(std::optional<QUrl> url, int pixels, QColor placeholder, QWidget *parent, ArtworkStore *store)
-    : QWidget(parent), m_loader(this, store), m_placeholder(placeholder)
+ArtworkImage::ArtworkImage(std::optional<QUrl> url, int pixels, QColor placeholder, ArtworkStore &store, QWidget *parent)
+    : QWidget(parent), m_loader(store, this), m_placeholder(placeholder)
 {
     if (url && url->isEmpty())
         url.reset();

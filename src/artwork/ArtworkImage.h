@@ -15,8 +15,8 @@ class ArtworkImage : public QWidget {
     Q_PROPERTY(QUrl url READ urlOrEmpty WRITE setUrl NOTIFY urlChanged)
 
 public:
-    ArtworkImage(std::optional<QUrl> url, int pixels, QColor placeholder, QWidget *parent = nullptr,
-                 ArtworkStore *store = nullptr);
+    ArtworkImage(std::optional<QUrl> url, int pixels, QColor placeholder, ArtworkStore &store,
+                 QWidget *parent = nullptr);
 
     const std::optional<QUrl> &url() const { return m_loader.url(); }
     QUrl urlOrEmpty() const { return url().value_or(QUrl()); }

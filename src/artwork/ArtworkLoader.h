@@ -18,8 +18,7 @@ class ArtworkLoader : public QObject {
     Q_OBJECT
 
 public:
-    // Without a store the shared one is used.
-    explicit ArtworkLoader(QObject *parent = nullptr, ArtworkStore *store = nullptr);
+    explicit ArtworkLoader(ArtworkStore &store, QObject *parent = nullptr);
 
     const std::optional<QUrl> &url() const { return m_url; }
     int pixels() const { return m_pixels; }
@@ -38,10 +37,9 @@ Q_SIGNALS:
     void imageChanged();
 
 private:
-    ArtworkStore &store() const;
     void start();
 
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
     std::optional<QUrl> m_url;
     int m_pixels = 0;
     std::optional<QImage> m_image;

@@ -10,7 +10,6 @@
 #include "model/OwnFolder.h"
 #include "model/SupportDirectory.h"
 
-#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QFutureWatcher>
 #include <QJsonDocument>
@@ -111,12 +110,6 @@ std::optional<QByteArray> encodeColours(const QHash<QString, CodableColour> &col
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QPointer<ArtworkStore> &injectedStore()
-{
-    static QPointer<ArtworkStore> store;
-    return store;
-}
-
 } // namespace
 
 // Counts a piece of work as under way for as long as it lives.
@@ -145,24 +138,6 @@ ArtworkStore::ArtworkStore(QNetworkAccessManager *network, Clock &clock, QObject
 }
 
 ArtworkStore::~ArtworkStore() = default;
-
-ArtworkStore &ArtworkStore::shared()
-{
-    if (ArtworkStore *injected = injectedStore())
-        return *injected;
-    static QPointer<ArtworkStore> store;
-    if (!store) {
-        auto *network = new QNetworkAccessManager;
-        store = new ArtworkStore(network, SystemClock::shared(), QCoreApplication::instance());
-        network->setParent(store);
-    }
-    return *store;
-}
-
-void ArtworkStore::setShared(ArtworkStore *store)
-{
-    injectedStore() = store;
-}
 
 QString ArtworkStore::imageKey(int pixels, const QUrl &url)
 {

@@ -28,6 +28,7 @@ namespace velloran {
 // for views that ask for the same cover at the same size, and one remembered colour per
 // cover. The disk cache is kept within a budget by `trimDiskCache`. Used from the main
 // thread; reading, downloading, decoding, averaging and trimming happen on other threads.
+// The program makes one and hands it to every view that shows a cover.
 class ArtworkStore : public QObject {
     Q_OBJECT
 
@@ -40,11 +41,6 @@ public:
 
     ArtworkStore(QNetworkAccessManager *network, Clock &clock, QObject *parent = nullptr);
     ~ArtworkStore() override;
-
-    // The store of the program, made on first use. A test may put its own in place (and
-    // remove it again with nullptr).
-    static ArtworkStore &shared();
-    static void setShared(ArtworkStore *store);
 
     // The image from memory only: the exact size, else the first cached one of the fallback
     // sizes, so that a view has something to show at once.

@@ -7,8 +7,8 @@
 
 namespace velloran {
 
-RecordCover::RecordCover(ShelfEntry entry, int pixels, QWidget *parent, ArtworkStore *store)
-    : QWidget(parent), m_entry(std::move(entry)), m_pixels(pixels), m_loader(this, store)
+RecordCover::RecordCover(ShelfEntry entry, int pixels, ArtworkStore &store, QWidget *parent)
+    : QWidget(parent), m_entry(std::move(entry)), m_pixels(pixels), m_loader(store, this)
 {
     m_loader.setSource(m_entry.artworkURL, cover::artworkPixels(m_entry.item.kind, m_pixels));
     connect(&m_loader, &ArtworkLoader::imageChanged, this, qOverload<>(&QWidget::update));

@@ -14,7 +14,7 @@ class RecordCover : public QWidget {
     Q_OBJECT
 
 public:
-    RecordCover(ShelfEntry entry, int pixels, QWidget *parent = nullptr, ArtworkStore *store = nullptr);
+    RecordCover(ShelfEntry entry, int pixels, ArtworkStore &store, QWidget *parent = nullptr);
 
     const ShelfEntry &entry() const { return m_entry; }
     void setEntry(ShelfEntry entry);

@@ -9,18 +9,16 @@
 
 namespace velloran {
 
-QWidget *makeConnectedContent(AppModel &model, QWidget *parent)
+QWidget *makeConnectedContent(AppModel &model, ArtworkStore &store, QWidget *parent)
 {
     auto *library = new LibraryAdapter(model.library(), &model.auth());
     QPointer<AppModel> guarded(&model);
-    auto *rooms = new Rooms({model.navigation(), model.turntable(), *library, model.history(), model.settings(),
-                             model.clock(),
+    auto *rooms = new Rooms({*library, model.history(), model.settings(), model.clock(), store, model.navigation(),
                              [guarded](const ShelfEntry &entry, const Record &record, const QRectF &from) {
                                  if (guarded)
                                      guarded->putOnTurntable(entry, record, from);
-                             },
-                             nullptr, &model.outputs()},
-                            parent);
+                             }},
+                            model.turntable(), &model.outputs(), parent);
     // The rooms let their room go first; the adapter goes with them.
     library->setParent(rooms);
     return rooms;

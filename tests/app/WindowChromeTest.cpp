@@ -3,6 +3,7 @@
 // scene's dark glass and stay legible. Rendered at two window sizes for a look.
 
 #include "TemporaryHome.h"
+#include "TestArtworkStore.h"
 #include "TestSettings.h"
 #include "ScriptedAppModel.h"
 
@@ -89,12 +90,13 @@ TEST(WindowChrome, MenusMenuBarAndTooltipsAreDarkGlassAndLegible)
     keepLogin(tokens, clock);
     NoBrowser opener;
     AppModel model(scriptedServices(clock, *settings, network, tokens, opener));
+    TestArtworkStore artwork{clock};
     const QString folder = QCoreApplication::applicationDirPath() + u"/../renders"_s;
     QDir().mkpath(folder);
 
     for (const QSize size : {QSize(1280, 820), QSize(820, 580)}) {
         SCOPED_TRACE(size.width());
-        const std::unique_ptr<MainWindow> window = makeMainWindow(model);
+        const std::unique_ptr<MainWindow> window = makeMainWindow(model, *artwork);
         window->resize(size);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

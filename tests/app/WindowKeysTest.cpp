@@ -5,6 +5,7 @@
 
 #include "ScriptedAppModel.h"
 #include "TemporaryHome.h"
+#include "TestArtworkStore.h"
 #include "TestSettings.h"
 
 #include "app/AboutDialog.h"
@@ -74,7 +75,8 @@ struct ConnectedWindow {
         keepLogin(tokens, clock);
         return scriptedServices(clock, *settings, network, tokens, opener);
     }()};
-    std::unique_ptr<MainWindow> window = makeMainWindow(model);
+    TestArtworkStore artwork{clock};
+    std::unique_ptr<MainWindow> window = makeMainWindow(model, *artwork);
     RootView *root = nullptr;
     Rooms *rooms = nullptr;
 };

@@ -131,7 +131,7 @@ TEST_F(CoverViewTest, ArtworkImageShowsThePlaceholderThenTheImageAndReloadsForAN
 {
     server.serve(u"/green"_s, {200, test::encodedImage({64, 64}, Qt::green)});
     server.serve(u"/blue"_s, {200, test::encodedImage({64, 64}, Qt::blue)});
-    ArtworkImage view(server.url(u"/green"_s), 160, QColor(42, 39, 36), nullptr, &store);
+    ArtworkImage view(server.url(u"/green"_s), 160, QColor(42, 39, 36), store);
     view.resize(40, 40);
     EXPECT_TRUE(near(centre(view), QColor(42, 39, 36)));
 
@@ -158,7 +158,7 @@ TEST_F(CoverViewTest, AFallbackSizeShowsAtOnceAndStaysWhenTheLoadFails)
     ASSERT_TRUE(QDir(ArtworkStore::artworkDirectory()).remove(ArtworkStore::cacheFileName(url)));
     server.serve(u"/cover"_s, {404, {}});
 
-    ArtworkImage view(url, 700, Qt::black, nullptr, &store);
+    ArtworkImage view(url, 700, Qt::black, store);
     view.resize(50, 50);
     view.show();
     ASSERT_TRUE(view.shownImage());
@@ -175,7 +175,7 @@ TEST_F(CoverViewTest, RecordCoverLoadsTheLabelAtHalfTheSize)
     server.serve(u"/label"_s, {200, test::encodedImage({640, 640}, Qt::yellow)});
     ShelfEntry entry = playlistEntry;
     entry.artworkURL = server.url(u"/label"_s);
-    RecordCover view(entry, 600, nullptr, &store);
+    RecordCover view(entry, 600, store);
     view.resize(200, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.cachedImage(entry.artworkURL, 300).has_value(); }));

@@ -60,7 +60,7 @@ QColor plateGlass()
 
 } // namespace
 
-FindField::FindField(LibraryAccess &library, ArtworkStore *store, QWidget *parent)
+FindField::FindField(LibraryAccess &library, ArtworkStore &store, QWidget *parent)
     : QWidget(parent)
     , m_library(library)
     , m_edit(new SearchField(SearchField::Look::bare, u"Find a record"_s, this))

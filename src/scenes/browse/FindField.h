@@ -28,7 +28,7 @@ public:
     // The plate's top: below the row of the rooms' controls, where the library's plate sits.
     static constexpr int top = 44;
 
-    FindField(LibraryAccess &library, ArtworkStore *store, QWidget *parent);
+    FindField(LibraryAccess &library, ArtworkStore &store, QWidget *parent);
     ~FindField() override;
 
     // Shows the field with the keyboard in it; `typed` is added to what it holds (the

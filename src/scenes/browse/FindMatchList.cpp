@@ -48,7 +48,7 @@ QString findMatchDetail(const ShelfEntry &entry)
     return parts.join(u" · "_s);
 }
 
-FindMatchList::FindMatchList(ArtworkStore *store, QWidget *parent)
+FindMatchList::FindMatchList(ArtworkStore &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
 {
@@ -70,7 +70,7 @@ void FindMatchList::setMatches(QList<ShelfEntry> matches)
     for (qsizetype i = 0; i < m_matches.size(); ++i) {
         auto &cover = m_covers[std::size_t(i)];
         if (!cover) {
-            cover = std::make_unique<ArtworkLoader>(nullptr, m_store);
+            cover = std::make_unique<ArtworkLoader>(m_store);
             connect(cover.get(), &ArtworkLoader::imageChanged, this, qOverload<>(&QWidget::update));
             if (isVisible())
                 cover->activate();

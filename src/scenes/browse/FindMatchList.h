@@ -31,7 +31,7 @@ public:
     // The rows' inset from the plate's sides, room for the focus ring.
     static constexpr int inset = 8;
 
-    explicit FindMatchList(ArtworkStore *store, QWidget *parent = nullptr);
+    explicit FindMatchList(ArtworkStore &store, QWidget *parent = nullptr);
     ~FindMatchList() override;
 
     void setMatches(QList<ShelfEntry> matches);
@@ -60,7 +60,7 @@ private:
     void announceChosen();
     void choose(int row, bool announce);
 
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
     QList<ShelfEntry> m_matches;
     std::vector<std::unique_ptr<ArtworkLoader>> m_covers;
     int m_chosen = -1;

@@ -59,7 +59,7 @@ QList<SegmentedControl::Option> kindOptions()
 
 } // namespace
 
-CratesView::CratesView(Services services, QWidget *parent)
+CratesView::CratesView(SceneContext services, QWidget *parent)
     : QWidget(parent)
     , m_library(services.library)
     , m_clock(services.clock)
@@ -275,7 +275,7 @@ void CratesView::pull(const ShelfEntry &entry)
         if (self)
             self->closePullOut();
     };
-    m_pullOut = new PullOut(entry, m_library, m_clock, std::move(actions), this, m_store);
+    m_pullOut = new PullOut(entry, m_library, m_clock, std::move(actions), m_store, this);
     m_pullOut->setGeometry(rect());
     m_pullOut->open();
     Q_EMIT pulledChanged();
@@ -362,7 +362,7 @@ void CratesView::syncLoaders()
         wanted.insert(id);
         if (m_loaders.contains(id))
             continue;
-        auto *loader = new ArtworkLoader(this, m_store);
+        auto *loader = new ArtworkLoader(m_store, this);
         connect(loader, &ArtworkLoader::imageChanged, this, qOverload<>(&QWidget::update));
         loader->setSource(item.entry.artworkURL, cover::artworkPixels(item.entry.item.kind, coverPixels));
         loader->activate();

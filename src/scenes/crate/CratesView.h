@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
 #include "paint/Spring.h"
+#include "scenes/browse/SceneContext.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/crate/CardPose.h"
 #include "scenes/crate/CrateGeometry.h"
@@ -43,17 +44,9 @@ class CratesView : public QWidget {
     Q_OBJECT
 
 public:
-    struct Services {
-        LibraryAccess &library;
-        QSettings &settings;
-        Clock &clock;
-        PullOut::PutOnTurntable putOnTurntable;
-        ArtworkStore *store = nullptr;
-    };
-
     static constexpr int coverPixels = 700;
 
-    explicit CratesView(Services services, QWidget *parent = nullptr);
+    explicit CratesView(SceneContext services, QWidget *parent = nullptr);
     ~CratesView() override;
 
     const QList<crate::CrateItem> &items() const { return m_items; }
@@ -145,7 +138,7 @@ private:
     Clock &m_clock;
     QSettings &m_settings;
     PullOut::PutOnTurntable m_putOnTurntable;
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
 
     ShelfKind m_kind;
     QList<crate::CrateItem> m_items;

@@ -119,8 +119,8 @@ double pause(double seconds)
 
 } // namespace
 
-PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions actions, QWidget *parent,
-                 ArtworkStore *store)
+PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions actions, ArtworkStore &store,
+                 QWidget *parent)
     : QWidget(parent)
     , m_entry(std::move(entry))
     , m_library(library)
@@ -128,7 +128,7 @@ PullOut::PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions
     , m_actions(std::move(actions))
     , m_presence(m_frames, pullout::fadeSeconds, timing::easeInOut(), 0)
     , m_sleeveArt(700, store)
-    , m_labelArt(nullptr, store)
+    , m_labelArt(store)
     , m_play(new PillButton(playTitle, PillLook::plate(true), this))
     , m_putBack(new PillButton(putBackTitle, PillLook::plate(false), this))
 {

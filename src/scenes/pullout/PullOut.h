@@ -50,8 +50,8 @@ public:
         PutOnTurntable putOnTurntable;
     };
 
-    PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions actions, QWidget *parent,
-            ArtworkStore *store = nullptr);
+    PullOut(ShelfEntry entry, LibraryAccess &library, Clock &clock, Actions actions, ArtworkStore &store,
+            QWidget *parent);
     ~PullOut() override;
 
     // Comes forward over the parent: takes the parent's picture once for the backdrop, then

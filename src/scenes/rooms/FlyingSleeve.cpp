@@ -43,8 +43,8 @@ private:
 
 } // namespace
 
-FlyingSleeve::FlyingSleeve(Navigation &navigation, Turntable &turntable, Clock &clock, QWidget *parent,
-                           ArtworkStore *store)
+FlyingSleeve::FlyingSleeve(Navigation &navigation, Turntable &turntable, Clock &clock, ArtworkStore &store,
+                           QWidget *parent)
     : QWidget(parent)
     , m_navigation(navigation)
     , m_turntable(turntable)

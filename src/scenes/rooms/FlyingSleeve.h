@@ -23,8 +23,8 @@ class FlyingSleeve : public QWidget {
     Q_OBJECT
 
 public:
-    FlyingSleeve(Navigation &navigation, Turntable &turntable, Clock &clock, QWidget *parent,
-                 ArtworkStore *store = nullptr);
+    FlyingSleeve(Navigation &navigation, Turntable &turntable, Clock &clock, ArtworkStore &store,
+                 QWidget *parent);
 
     const rooms::SleeveFlightMotion &motion() const { return m_motion; }
     bool isFlying() const { return m_flight.has_value(); }

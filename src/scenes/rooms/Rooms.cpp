@@ -16,12 +16,14 @@
 
 namespace velloran {
 
-Rooms::Rooms(Services services, QWidget *parent)
+Rooms::Rooms(SceneContext services, Turntable &turntable, SoundOutputs *outputs, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
+    , m_turntable(turntable)
+    , m_outputs(outputs)
     , m_switch(new RoomSwitch(m_services.navigation, this))
-    , m_flyingSleeve(new FlyingSleeve(m_services.navigation, m_services.turntable, m_services.clock, this,
-                                      m_services.store))
+    , m_flyingSleeve(new FlyingSleeve(m_services.navigation, m_turntable, m_services.clock, m_services.store,
+                                      this))
     , m_find(new RoomsFind(*this, m_services.navigation, m_services.library, m_services.store))
     , m_resize(new LiveResize(m_services.clock, *this))
 {
@@ -47,12 +49,11 @@ Rooms::~Rooms()
 
 QWidget *Rooms::make(Navigation::Screen screen)
 {
-    const Services &s = m_services;
     switch (screen) {
     case Navigation::Screen::shelf:
-        return new ShelfView({s.library, s.history, s.settings, s.clock, s.putOnTurntable, s.store}, this);
+        return new ShelfView(m_services, this);
     case Navigation::Screen::crates:
-        return new CratesView({s.library, s.settings, s.clock, s.putOnTurntable, s.store}, this);
+        return new CratesView(m_services, this);
     case Navigation::Screen::turntable:
         // Shown with its drawer closed and not pinned.
         turntableScreen().drawer().close();
@@ -70,13 +71,13 @@ void Rooms::openFind(const QString &typed)
 TurntableScreen &Rooms::turntableScreen()
 {
     if (!m_turntableScreen) {
-        const Services &s = m_services;
-        m_turntableScreen = new TurntableScreen(s.turntable, s.library, s.clock, this, s.store);
+        const SceneContext &s = m_services;
+        m_turntableScreen = new TurntableScreen(m_turntable, s.library, s.clock, s.store, this);
         m_turntableScreen->hide();
         m_turntableScreen->setGeometry(rect());
         m_turntableScreen->keepReadoutClearOf(m_switch->geometry());
-        if (s.outputs)
-            m_turntableScreen->showOutputs(*s.outputs);
+        if (m_outputs)
+            m_turntableScreen->showOutputs(*m_outputs);
     }
     return *m_turntableScreen;
 }

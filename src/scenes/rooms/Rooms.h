@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/Clock.h"
 #include "model/Navigation.h"
-#include "scenes/pullout/PullOut.h"
+#include "scenes/browse/SceneContext.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QSettings;
-
 namespace velloran {
 
-class ArtworkStore;
 class FlyingSleeve;
 class LiveResize;
-class LibraryAccess;
-class PlayHistory;
 class SoundOutputs;
 class RoomSwitch;
 class RoomsFind;
@@ -30,24 +24,14 @@ class Rooms : public QWidget {
     Q_OBJECT
 
 public:
-    struct Services {
-        Navigation &navigation;
-        Turntable &turntable;
-        LibraryAccess &library;
-        PlayHistory &history;
-        QSettings &settings;
-        Clock &clock;
-        PullOut::PutOnTurntable putOnTurntable;
-        ArtworkStore *store = nullptr;
-        // Where the sound goes, for the turntable's output plate; none shows no plate.
-        SoundOutputs *outputs = nullptr;
-    };
-
     // Where the switch sits: clear of the window's controls at the top left.
     static constexpr int switchInsetX = 86;
     static constexpr int switchInsetY = 9;
 
-    explicit Rooms(Services services, QWidget *parent = nullptr);
+    // The shelf and the crate are made over `services`, the turntable's room over the deck
+    // too. `outputs`: where the sound goes, for the turntable's output plate; none shows no
+    // plate.
+    Rooms(SceneContext services, Turntable &turntable, SoundOutputs *outputs, QWidget *parent = nullptr);
     ~Rooms() override;
 
     // The room on screen now, and which it is.
@@ -79,7 +63,9 @@ private:
     // Whether the room shown holds the drawings made for its size.
     bool roomDrawingsIn() const;
 
-    Services m_services;
+    SceneContext m_services;
+    Turntable &m_turntable;
+    SoundOutputs *m_outputs;
     QPointer<QWidget> m_room;
     // The table's drawings wait for the room's first frame (they would take the core it is
     // drawn on, or the other one, which the first frame also uses).

@@ -26,7 +26,7 @@ bool startsFind(const QKeyEvent &key)
 
 } // namespace
 
-RoomsFind::RoomsFind(Rooms &rooms, Navigation &navigation, LibraryAccess &library, ArtworkStore *store)
+RoomsFind::RoomsFind(Rooms &rooms, Navigation &navigation, LibraryAccess &library, ArtworkStore &store)
     : QObject(&rooms)
     , m_rooms(rooms)
     , m_navigation(navigation)

@@ -22,7 +22,7 @@ class RoomsFind : public QObject {
     Q_OBJECT
 
 public:
-    RoomsFind(Rooms &rooms, Navigation &navigation, LibraryAccess &library, ArtworkStore *store);
+    RoomsFind(Rooms &rooms, Navigation &navigation, LibraryAccess &library, ArtworkStore &store);
 
     FindField &field() const { return *m_field; }
     // Opens the field over the shelf or the crate (from the turntable, over the shelf), with

@@ -7,26 +7,21 @@
 
 namespace velloran::shelf {
 
-CoverColours::CoverColours(ArtworkStore *store, QObject *parent)
+CoverColours::CoverColours(ArtworkStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
 }
 
-ArtworkStore &CoverColours::store() const
-{
-    return m_store ? *m_store : ArtworkStore::shared();
-}
-
 std::optional<CodableColour> CoverColours::known(const std::optional<QUrl> &url) const
 {
-    return store().knownColour(url);
+    return m_store.knownColour(url);
 }
 
 bool CoverColours::needsAsking(const QUrl &url) const
 {
     const QString key = ArtworkStore::colourKey(url);
-    return !m_inFlight.contains(key) && !m_failed.contains(key) && !store().knownColour(url);
+    return !m_inFlight.contains(key) && !m_failed.contains(key) && !m_store.knownColour(url);
 }
 
 void CoverColours::request(const QUrl &url)
@@ -68,7 +63,7 @@ QCoro::Task<> CoverColours::compute(QUrl url)
     const QString key = ArtworkStore::colourKey(url);
     Latch done;
     m_inFlight.insert(key, done);
-    auto task = store().colour(url);
+    auto task = m_store.colour(url);
     const std::optional<CodableColour> colour = co_await std::move(task);
     // Whoever waits for this cover goes on, even when the wall is gone.
     done.open();

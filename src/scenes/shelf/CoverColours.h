@@ -33,7 +33,7 @@ public:
     static constexpr int parallel = 4;
     static constexpr qsizetype queueLimit = 256;
 
-    explicit CoverColours(ArtworkStore *store = nullptr, QObject *parent = nullptr);
+    explicit CoverColours(ArtworkStore &store, QObject *parent = nullptr);
 
     std::optional<CodableColour> known(const std::optional<QUrl> &url) const;
     // Asks for the colour in the background; `arrived` follows when it is known. The last
@@ -53,12 +53,11 @@ Q_SIGNALS:
     void arrived(const QUrl &url);
 
 private:
-    ArtworkStore &store() const;
     bool needsAsking(const QUrl &url) const;
     void pump();
     QCoro::Task<> compute(QUrl url);
 
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
     // Opened when the cover's colour is known or has failed.
     QHash<QString, Latch> m_inFlight;
     QSet<QString> m_failed;

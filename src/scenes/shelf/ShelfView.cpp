@@ -70,7 +70,7 @@ QString toolTipText(const ShelfEntry &entry)
 
 } // namespace
 
-ShelfView::ShelfView(Services services, QWidget *parent)
+ShelfView::ShelfView(SceneContext services, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
     , m_kind(storedShelfKind(m_services.settings))
@@ -171,7 +171,7 @@ void ShelfView::setSort(ShelfSort sort)
 void ShelfView::rebuild()
 {
     const std::optional<PlaceKey> current = keyOf(m_current);
-    const ArtworkStore *store = m_services.store ? m_services.store : &ArtworkStore::shared();
+    const ArtworkStore *store = &m_services.store;
     const KnownColour known = [store](const QUrl &url) { return store->knownColour(url); };
     m_lists = shelf::ShelfLists::build(m_services.library.entries(), m_kind, m_sort, known,
                                        historyItems(m_services.history));
@@ -374,7 +374,7 @@ void ShelfView::pullEntry(const ShelfEntry &entry)
         if (m_pullOut)
             m_pullOut->disappear();
     };
-    m_pullOut = new PullOut(entry, m_services.library, m_services.clock, std::move(actions), this, m_services.store);
+    m_pullOut = new PullOut(entry, m_services.library, m_services.clock, std::move(actions), m_services.store, this);
     m_pullOut->open();
 }
 

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "paint/FrameClock.h"
 #include "paint/CrossFade.h"
+#include "scenes/browse/SceneContext.h"
 #include "scenes/browse/ShelfOrder.h"
 #include "scenes/pullout/PullOut.h"
 #include "scenes/shelf/ColourPass.h"
@@ -43,16 +44,7 @@ class ShelfView : public QWidget {
     Q_OBJECT
 
 public:
-    struct Services {
-        LibraryAccess &library;
-        PlayHistory &history;
-        QSettings &settings;
-        Clock &clock;
-        PullOut::PutOnTurntable putOnTurntable;
-        ArtworkStore *store = nullptr;
-    };
-
-    explicit ShelfView(Services services, QWidget *parent = nullptr);
+    explicit ShelfView(SceneContext services, QWidget *parent = nullptr);
     ~ShelfView() override;
 
     ShelfKind kind() const { return m_kind; }
@@ -189,7 +181,7 @@ private:
     double pageStep() const;
     QImage renderFrame(qreal dpr);
 
-    Services m_services;
+    SceneContext m_services;
     ShelfKind m_kind;
     ShelfSort m_sort;
     LibraryStatePlate *m_plate = nullptr;

@@ -195,15 +195,10 @@ private:
 
 // The covers.
 
-ChooserCovers::ChooserCovers(ArtworkStore *store, QObject *parent)
+ChooserCovers::ChooserCovers(ArtworkStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
-}
-
-ArtworkStore &ChooserCovers::store() const
-{
-    return m_store ? *m_store : ArtworkStore::shared();
 }
 
 std::optional<QImage> ChooserCovers::cover(const std::optional<QUrl> &url, int pixels)
@@ -225,7 +220,7 @@ std::optional<QImage> ChooserCovers::cover(const std::optional<QUrl> &url, int p
             QMetaObject::invokeMethod(this, &ChooserCovers::askWanted, Qt::QueuedConnection);
         m_wanted.append(*url);
     }
-    return store().cachedImage(url, pixels);
+    return m_store.cachedImage(url, pixels);
 }
 
 void ChooserCovers::askWanted()
@@ -234,7 +229,7 @@ void ChooserCovers::askWanted()
     const int pixels = m_pixels;
     for (const QUrl &url : wanted) {
         m_loading.insert(url);
-        QCoro::connect(store().image(url, pixels), this, [this, url, pixels](const std::optional<QImage> &image) {
+        QCoro::connect(m_store.image(url, pixels), this, [this, url, pixels](const std::optional<QImage> &image) {
             m_loading.remove(url);
             if (pixels != m_pixels)
                 return;
@@ -249,7 +244,7 @@ void ChooserCovers::askWanted()
 
 // The list.
 
-ChooserList::ChooserList(ChooserModel &model, ArtworkStore *store, QWidget *parent)
+ChooserList::ChooserList(ChooserModel &model, ArtworkStore &store, QWidget *parent)
     : QListView(parent)
     , m_model(model)
     , m_covers(new ChooserCovers(store, this))

@@ -49,7 +49,7 @@ class ChooserCovers : public QObject {
 public:
     static constexpr int kept = 96;
 
-    explicit ChooserCovers(ArtworkStore *store, QObject *parent = nullptr);
+    explicit ChooserCovers(ArtworkStore &store, QObject *parent = nullptr);
 
     // The cover at `pixels` when it is here; else whatever size the store has in memory, and
     // the cover is asked for (once, after the paint that wanted it).
@@ -63,10 +63,9 @@ Q_SIGNALS:
     void arrived(const QUrl &url);
 
 private:
-    ArtworkStore &store() const;
     void askWanted();
 
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
     int m_pixels = 0;
     QCache<QUrl, QImage> m_images{kept};
     // Covers that could not be had, not asked for again while remembered.
@@ -85,7 +84,7 @@ class ChooserList : public QListView {
     Q_OBJECT
 
 public:
-    ChooserList(ChooserModel &model, ArtworkStore *store, QWidget *parent = nullptr);
+    ChooserList(ChooserModel &model, ArtworkStore &store, QWidget *parent = nullptr);
 
     ChooserModel &chooserModel() const { return m_model; }
     ChooserCovers &covers() const { return *m_covers; }

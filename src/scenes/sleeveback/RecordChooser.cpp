@@ -37,7 +37,7 @@ QFont tracked(const QString &family, double size, double tracking, int weight = 
 
 } // namespace
 
-RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, ArtworkStore *store, bool pinned,
+RecordChooser::RecordChooser(Turntable &turntable, LibraryAccess &library, ArtworkStore &store, bool pinned,
                              const QString &filterText, QWidget *parent)
     : QWidget(parent)
     , m_turntable(turntable)

@@ -30,7 +30,7 @@ class RecordChooser : public QWidget {
     Q_OBJECT
 
 public:
-    RecordChooser(Turntable &turntable, LibraryAccess &library, ArtworkStore *store, bool pinned,
+    RecordChooser(Turntable &turntable, LibraryAccess &library, ArtworkStore &store, bool pinned,
                   const QString &filterText, QWidget *parent = nullptr);
     ~RecordChooser() override;
 

@@ -66,7 +66,7 @@ QWidget *startStop(QWidget *content)
 
 } // namespace
 
-SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *parent, ArtworkStore *store,
+SleeveBack::SleeveBack(Turntable &turntable, LibraryAccess &library, ArtworkStore &store, QWidget *parent,
                        bool startsOpen)
     : QWidget(parent)
     , m_turntable(turntable)

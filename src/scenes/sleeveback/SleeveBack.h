@@ -26,7 +26,7 @@ class SleeveBack : public QWidget {
 
 public:
     // `startsOpen` false: the panel starts in a closed drawer and is first built when it opens.
-    SleeveBack(Turntable &turntable, LibraryAccess &library, QWidget *parent = nullptr, ArtworkStore *store = nullptr,
+    SleeveBack(Turntable &turntable, LibraryAccess &library, ArtworkStore &store, QWidget *parent = nullptr,
                bool startsOpen = true);
     ~SleeveBack() override;
 
@@ -62,7 +62,7 @@ private:
     Turntable &m_turntable;
     PlaybackController &m_controller;
     LibraryAccess &m_library;
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
     bool m_pinned = false;
     bool m_showingLibrary = false;
     bool m_rebuildPending = false;

@@ -45,7 +45,7 @@ Sprite withHeapShadow(const Sprite &picture, qreal dpr)
 } // namespace
 
 struct Pile::Sleeve {
-    Sleeve(const ShelfEntry &e, int slotIndex, ArtworkStore *store)
+    Sleeve(const ShelfEntry &e, int slotIndex, ArtworkStore &store)
         : entry(e)
         , slot(slotIndex)
         , art(Pile::coverPixels, store)
@@ -89,7 +89,7 @@ struct Pile::Sleeve {
     qint64 coverKey = -1;
 };
 
-Pile::Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore *store, QObject *parent)
+Pile::Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore &store, QObject *parent)
     : QObject(parent)
     , m_library(library)
     , m_turntable(turntable)

@@ -29,7 +29,7 @@ class Pile : public QObject {
 public:
     static constexpr int coverPixels = 700;
 
-    Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore *store = nullptr, QObject *parent = nullptr);
+    Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore &store, QObject *parent = nullptr);
     ~Pile() override;
 
     // The entries shown, slot 0 first.
@@ -72,7 +72,7 @@ private:
 
     LibraryAccess &m_library;
     Turntable &m_turntable;
-    ArtworkStore *m_store;
+    ArtworkStore &m_store;
     QList<ShelfEntry> m_visible;
     pile::Hover m_hover;
     std::vector<std::unique_ptr<Sleeve>> m_sleeves;

@@ -211,9 +211,9 @@ QSizeF tabWordBox()
 }
 } // namespace
 
-DrawerTab::DrawerTab(QWidget *parent, ArtworkStore *store)
+DrawerTab::DrawerTab(ArtworkStore &store, QWidget *parent)
     : ControlButton(parent)
-    , m_loader(new ArtworkLoader(this, store))
+    , m_loader(new ArtworkLoader(store, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);

@@ -60,7 +60,7 @@ class DrawerTab : public ControlButton {
     Q_OBJECT
 
 public:
-    explicit DrawerTab(QWidget *parent = nullptr, class ArtworkStore *store = nullptr);
+    explicit DrawerTab(class ArtworkStore &store, QWidget *parent = nullptr);
 
     void setArtworkURL(const std::optional<QUrl> &url);
     QSize sizeHint() const override;

@@ -30,7 +30,7 @@ constexpr double flipPerspective = 1400;
 
 } // namespace
 
-TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock &clock, ArtworkStore *store,
+TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock &clock, ArtworkStore &store,
                              QWidget *parent)
     : QWidget(parent)
     , m_turntable(turntable)

@@ -39,7 +39,7 @@ public:
     // The deck's hit targets.
     using Control = StageGestures::Control;
 
-    TabletopStage(Turntable &turntable, LibraryAccess &library, Clock &clock, ArtworkStore *store = nullptr,
+    TabletopStage(Turntable &turntable, LibraryAccess &library, Clock &clock, ArtworkStore &store,
                   QWidget *parent = nullptr);
     ~TabletopStage() override;
 

@@ -97,30 +97,30 @@ private:
 
 } // namespace
 
-TurntableScreen::TurntableScreen(Turntable &turntable, Library &library, Clock &clock, QWidget *parent,
-                                 ArtworkStore *store)
-    : TurntableScreen(turntable, *new LibraryAdapter(library), clock, parent, store)
+TurntableScreen::TurntableScreen(Turntable &turntable, Library &library, Clock &clock, ArtworkStore &store,
+                                 QWidget *parent)
+    : TurntableScreen(turntable, *new LibraryAdapter(library), clock, store, parent)
 {
     // The adapter made for this screen goes with it, after the views that read it.
     m_library.setParent(this);
 }
 
-TurntableScreen::TurntableScreen(Turntable &turntable, LibraryAccess &library, Clock &clock, QWidget *parent,
-                                 ArtworkStore *store)
+TurntableScreen::TurntableScreen(Turntable &turntable, LibraryAccess &library, Clock &clock, ArtworkStore &store,
+                                 QWidget *parent)
     : QWidget(parent)
     , m_turntable(turntable)
     , m_library(library)
     , m_clock(clock)
     , m_stage(new TabletopStage(turntable, library, clock, store, this))
     , m_readout(new Readout(turntable, clock, this))
-    , m_tab(new DrawerTab(this, store))
+    , m_tab(new DrawerTab(store, this))
     , m_drawer(new Drawer(clock, this))
 {
     attachScreenAccessibility(*this);
     m_strip = new HoverStrip(*m_drawer, this);
     m_panel = new DrawerPanel(*m_drawer, this);
     m_panel->setAccessibleName(u"Drawer"_s);
-    m_sleeveBack = new SleeveBack(turntable, library, m_panel, store, false);
+    m_sleeveBack = new SleeveBack(turntable, library, store, m_panel, false);
     // The focus given to the screen goes to the deck's first control. The drawer's tab comes
     // just before the deck in the order of Tab, so that Shift+Tab from there reaches the records.
     setFocusProxy(m_stage);

@@ -33,10 +33,10 @@ public:
     static constexpr int drawerMaxWidth = 350;
 
     // The screen of the program, over its shared library.
-    TurntableScreen(Turntable &turntable, Library &library, Clock &clock, QWidget *parent = nullptr,
-                    ArtworkStore *store = nullptr);
-    TurntableScreen(Turntable &turntable, LibraryAccess &library, Clock &clock, QWidget *parent = nullptr,
-                    ArtworkStore *store = nullptr);
+    TurntableScreen(Turntable &turntable, Library &library, Clock &clock, ArtworkStore &store,
+                    QWidget *parent = nullptr);
+    TurntableScreen(Turntable &turntable, LibraryAccess &library, Clock &clock, ArtworkStore &store,
+                    QWidget *parent = nullptr);
     ~TurntableScreen() override;
 
     TabletopStage &stage() const { return *m_stage; }

@@ -6,10 +6,10 @@
 
 namespace velloran {
 
-CoverArt::CoverArt(int pixels, ArtworkStore *store, QObject *parent)
+CoverArt::CoverArt(int pixels, ArtworkStore &store, QObject *parent)
     : QObject(parent)
     , m_pixels(pixels)
-    , m_loader(this, store)
+    , m_loader(store, this)
 {
     connect(&m_loader, &ArtworkLoader::imageChanged, this, [this] {
         m_stale = true;

@@ -19,7 +19,7 @@ class CoverArt : public QObject {
     Q_OBJECT
 
 public:
-    CoverArt(int pixels, ArtworkStore *store = nullptr, QObject *parent = nullptr);
+    CoverArt(int pixels, ArtworkStore &store, QObject *parent = nullptr);
 
     const std::optional<ShelfEntry> &entry() const { return m_entry; }
     void setEntry(const std::optional<ShelfEntry> &entry);

@@ -34,7 +34,7 @@ protected:
 
     QTemporaryDir covers;
     CrateFixture fixture{covers.path()};
-    CratesView view{{fixture.library, *fixture.settings, fixture.clock, {}, &fixture.store}};
+    CratesView view{fixture.scene.context()};
 };
 
 } // namespace

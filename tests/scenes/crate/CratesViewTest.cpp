@@ -54,7 +54,7 @@ protected:
 
     QTemporaryDir covers;
     CrateFixture fixture{covers.path()};
-    CratesView view{{fixture.library, *fixture.settings, fixture.clock, {}, &fixture.store}};
+    CratesView view{fixture.scene.context()};
 };
 
 } // namespace
@@ -301,7 +301,8 @@ TEST(CratesViewEmpty, NoCardsAndNothingToDo)
     ManualClock clock;
     TestSettings settings;
     ScriptedLibrary library;
-    CratesView view({library, *settings, clock, {}});
+    SceneHarness scene{library, *settings, clock};
+    CratesView view(scene.context());
     view.resize(820, 560);
     view.show();
     EXPECT_TRUE(view.items().isEmpty());
@@ -340,8 +341,9 @@ TEST(CratesViewRepaint, QuickStepsLeaveNothingBehindOnceSettled)
     ScriptedLibrary library;
     for (int i = 0; i < 120; ++i)
         library.add(sampleRecord(u"r%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"Record %1"_s.arg(i)));
+    SceneHarness scene{library, *settings, clock};
     const auto makeView = [&] {
-        auto view = std::make_unique<CratesView>(CratesView::Services{library, *settings, clock, {}});
+        auto view = std::make_unique<CratesView>(scene.context());
         view->resize(800, 560);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -418,7 +420,7 @@ TEST(CratesViewRepaint, MovingFramesInAWindowLandInTheCrate)
     palette.setColor(QPalette::Window, around);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
-    auto *view = new CratesView({fixture.library, *fixture.settings, fixture.clock, {}, &fixture.store}, &window);
+    auto *view = new CratesView(fixture.scene.context(), &window);
     const QPoint at(57, 33);
     view->setGeometry(QRect(at, QSize(800, 560)));
     window.show();
@@ -546,8 +548,7 @@ TEST(CratesViewPlace, ANewCrateOpensWhereTheLastWasLeft)
     QTemporaryDir covers;
     CrateFixture fixture(covers.path());
     const auto makeView = [&] {
-        auto view = std::make_unique<CratesView>(
-            CratesView::Services{fixture.library, *fixture.settings, fixture.clock, {}, &fixture.store});
+        auto view = std::make_unique<CratesView>(fixture.scene.context());
         view->resize(820, 560);
         view->show();
         return view;
@@ -590,7 +591,8 @@ TEST(CratesViewPlace, TheKeptRecordOnceTheLibraryArrives)
     TestSettings settings;
     ScriptedLibrary library;
     crate::storePlace(*settings, LibraryItem::album(u"r040"_s));
-    CratesView view({library, *settings, clock, {}});
+    SceneHarness scene{library, *settings, clock};
+    CratesView view(scene.context());
     view.resize(820, 560);
     view.show();
     EXPECT_TRUE(view.items().isEmpty());

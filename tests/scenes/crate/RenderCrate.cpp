@@ -30,7 +30,7 @@ int renderAll(const QString &folder)
     QTextStream out(stdout);
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
         for (const qreal dpr : {1.0, 2.0}) {
-            CratesView view({fixture.library, *fixture.settings, fixture.clock, {}, &fixture.store});
+            CratesView view(fixture.scene.context());
             view.resize(size);
             view.show();
             const auto render = [&](const QString &name) {

@@ -4,8 +4,8 @@
 #include "Probes.h"
 #include "ScriptedLibrary.h"
 #include "TemporaryHome.h"
+#include "TestArtworkStore.h"
 
-#include "artwork/ArtworkStore.h"
 #include "core/ManualClock.h"
 #include "paint/FocusRing.h"
 #include "paint/FrameClock.h"
@@ -13,7 +13,6 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,7 +65,6 @@ class PullOutTest : public ::testing::Test {
 protected:
     PullOutTest()
     {
-        ArtworkStore::setShared(&store);
         window.resize(1000, 700);
         host = new QWidget(&window);
         host->setGeometry(100, 50, 800, 600);
@@ -77,7 +75,6 @@ protected:
     ~PullOutTest() override
     {
         delete pullOut.data();
-        ArtworkStore::setShared(nullptr);
     }
 
     PullOut *open(LibraryAccess &library)
@@ -87,7 +84,7 @@ protected:
         actions.putOnTurntable = [this](const ShelfEntry &e, const Record &r, const QRectF &from) {
             handOffs.push_back({e, r.id, from});
         };
-        pullOut = new PullOut(entry, library, clock, std::move(actions), host, &store);
+        pullOut = new PullOut(entry, library, clock, std::move(actions), *store, host);
         pullOut->open();
         return pullOut;
     }
@@ -115,8 +112,7 @@ protected:
 
     TemporaryHome home;
     ManualClock clock;
-    QNetworkAccessManager network;
-    ArtworkStore store{&network, clock};
+    TestArtworkStore store{clock};
     QWidget window;
     QWidget *host = nullptr;
     Record record;

@@ -7,8 +7,9 @@
 
 #include "ShelfFixture.h"
 #include "TemporaryHome.h"
+#include "TestArtworkStore.h"
 
-#include "artwork/ArtworkStore.h"
+#include "model/Navigation.h"
 #include "model/PlayHistory.h"
 #include "paint/FontRegistration.h"
 #include "paint/RenderToolCommandLine.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -57,12 +57,11 @@ int renderAll(const QString &folder)
     TemporaryHome home;
     QTemporaryDir covers;
 
-    QNetworkAccessManager network;
     ManualClock clock;
-    ArtworkStore store(&network, SystemClock::shared());
-    ArtworkStore::setShared(&store);
+    TestArtworkStore store(SystemClock::shared());
     TestSettings settings;
     PlayHistory history(clock);
+    Navigation navigation;
     ScriptedLibrary library;
     fillShelfLibrary(library, covers.path(), 120, 12);
     for (const ShelfEntry &e : library.entries())
@@ -85,7 +84,7 @@ int renderAll(const QString &folder)
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
         QWidget window;
         window.resize(size);
-        ShelfView view({library, history, *settings, clock, {}, &store}, &window);
+        ShelfView view({library, history, *settings, clock, *store, navigation, {}}, &window);
         view.resize(size);
         window.show();
         view.setSort(ShelfSort::recent);
@@ -174,7 +173,7 @@ int renderAll(const QString &folder)
     library.setLoading(true);
     library.setLoadProgress(LoadProgress{1250, 5000});
     for (const QSize size : {QSize(1600, 1000), QSize(820, 560)}) {
-        ShelfView view({library, history, *settings, clock, {}, &store});
+        ShelfView view({library, history, *settings, clock, *store, navigation, {}});
         view.resize(size);
         view.show();
         view.settle();
@@ -193,7 +192,6 @@ int renderAll(const QString &folder)
             ok = false;
         out << pulled << '\n';
     }
-    ArtworkStore::setShared(nullptr);
     return ok ? 0 : 1;
 }
 } // namespace

@@ -3,11 +3,13 @@
 
 #include "ScriptedLibrary.h"
 #include "TemporaryHome.h"
+#include "TestArtworkStore.h"
 #include "TestSettings.h"
 #include "artwork/CoverServer.h"
 
 #include "artwork/ArtworkStore.h"
 #include "core/ManualClock.h"
+#include "model/Navigation.h"
 #include "model/PlayHistory.h"
 #include "paint/DrawingThread.h"
 #include "paint/FocusRing.h"
@@ -21,7 +23,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QSemaphore>
 #include <QTest>
@@ -54,30 +55,27 @@ QCoro::Task<> completeInto(shelf::CoverColours *colours, QList<ShelfEntry> entri
 
 class ShelfViewTest : public ::testing::Test {
 protected:
-    ShelfViewTest() { ArtworkStore::setShared(&store); }
     ~ShelfViewTest() override
     {
         // Covers the views asked for arrive or fail before the test ends.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !store.isBusy(); }, 10'000));
-        ArtworkStore::setShared(nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !store->isBusy(); }, 10'000));
     }
 
     std::unique_ptr<ShelfView> makeView()
     {
         auto view = std::make_unique<ShelfView>(
-            ShelfView::Services{library, history, *settings, clock,
-                                [this](const ShelfEntry &, const Record &r, const QRectF &) { played.append(r.id); },
-                                &store});
+            SceneContext{library, history, *settings, clock, *store, navigation,
+                         [this](const ShelfEntry &, const Record &r, const QRectF &) { played.append(r.id); }});
         view->resize(1600, 1000);
         return view;
     }
 
     TemporaryHome home;
     ManualClock clock;
-    QNetworkAccessManager network;
-    ArtworkStore store{&network, clock};
+    TestArtworkStore store{clock};
     TestSettings settings;
     PlayHistory history{clock};
+    Navigation navigation;
     ScriptedLibrary library;
     QStringList played;
 };
@@ -127,13 +125,13 @@ TEST_F(ShelfViewTest, ColourPassComputesEachMissingColourOnceAndBumpsThePass)
     // Another order asks for nothing.
     view->setSort(ShelfSort::artist);
     QTest::qWait(200);
-    EXPECT_FALSE(store.knownColour(server.url(u"/red.png"_s)));
+    EXPECT_FALSE(store->knownColour(server.url(u"/red.png"_s)));
     EXPECT_EQ(view->colourPass(), 0);
 
     view->setSort(ShelfSort::colour);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->colourPass() == 1; }, 10'000));
     for (const char *path : {"/red.png", "/blue.png", "/green.png"})
-        EXPECT_TRUE(store.knownColour(server.url(QString::fromLatin1(path)))) << path;
+        EXPECT_TRUE(store->knownColour(server.url(QString::fromLatin1(path)))) << path;
     QStringList order;
     for (const ShelfEntry &e : view->lists().shown)
         order.append(e.item.id);
@@ -230,7 +228,7 @@ TEST_F(ShelfViewTest, EachCoverColourIsAskedForOnce)
             e.artworkURL = server.url(path);
         entries.append(e);
     }
-    shelf::CoverColours colours(&store);
+    shelf::CoverColours colours(*store);
     // A spine in view asks first; the pass waits for that one instead of asking again.
     colours.request(server.url(u"/red.png"_s));
     colours.request(server.url(u"/red.png"_s));
@@ -264,7 +262,7 @@ TEST_F(ShelfViewTest, TheSpinesInViewAfterAFastScrollAreWorkedOutFirst)
     constexpr int passed = 160;
     for (int i = 0; i < screen + passed; ++i)
         server.serve(u"/cover%1.png"_s.arg(i), {200, cover});
-    shelf::CoverColours colours(&store);
+    shelf::CoverColours colours(*store);
     QList<QUrl> arrivals;
     QObject::connect(&colours, &shelf::CoverColours::arrived, &colours, [&](const QUrl &u) { arrivals.append(u); });
     const auto ask = [&](int from, int to) {
@@ -299,7 +297,7 @@ TEST_F(ShelfViewTest, ThePassWaitingForACoverOutlivesArrivalsSignalledTwiceInOne
         e.artworkURL = server.url(path);
         entries.append(e);
     }
-    shelf::CoverColours colours(&store);
+    shelf::CoverColours colours(*store);
     colours.request(server.url(u"/red.png"_s));
     int asked = -1;
     completeInto(&colours, entries, &asked);

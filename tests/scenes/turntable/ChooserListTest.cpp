@@ -118,7 +118,7 @@ TEST_F(ChooserListTest, FilterAndClearKeepTheCurrentRowAndTheKeyboardAmong20000)
 {
     const QList<ShelfEntry> entries = bigLibrary(20000);
     deck.library.setEntries(entries);
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     RecordChooser *chooser = open(screen, QSize(1600, 1000));
     ASSERT_TRUE(chooser);
     ChooserList &list = chooser->list();
@@ -243,7 +243,7 @@ TEST_F(ChooserListTest, FilterAndClearKeepTheCurrentRowAndTheKeyboardAmong20000)
 TEST_F(ChooserListTest, AClickPicksTheRowUnderThePointer)
 {
     deck.library.setEntries(bigLibrary(300));
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     RecordChooser *chooser = open(screen, QSize(1600, 1000));
     ASSERT_TRUE(chooser);
     ChooserList &list = chooser->list();
@@ -268,7 +268,7 @@ TEST_F(ChooserListTest, LongTitlesAreCutAndThePanelNeverScrollsSideways)
     deck.library.add(keyboard);
     const Record word = sampleRecord(u"word"_s, u"Pneumonoultramicroscopicsilicovolcanoconiosis"_s);
     deck.library.add(word);
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     RecordChooser *chooser = open(screen, QSize(820, 560));
     ASSERT_TRUE(chooser);
     auto *scroll = screen.sleeveBack().findChild<QScrollArea *>();
@@ -334,7 +334,7 @@ TEST_F(ChooserListTest, TheRowsAreAListOfNamedItems)
     deck.library.add(orchard);
     deck.turntable.place(orchard);
     deck.advance(3);
-    SleeveBack back(deck.turntable, deck.library);
+    SleeveBack back(deck.turntable, deck.library, *deck.artwork);
     back.resize(350, 800);
     back.setShowingLibrary(true);
     back.show();

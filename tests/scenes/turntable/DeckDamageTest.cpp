@@ -212,7 +212,7 @@ struct PlayingStage {
 
     DeckHarness deck;
     const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
-    TabletopStage stage{deck.turntable, deck.library, deck.clock};
+    TabletopStage stage{deck.turntable, deck.library, deck.clock, *deck.artwork};
 };
 
 } // namespace

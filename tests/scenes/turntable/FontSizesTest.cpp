@@ -80,7 +80,7 @@ TEST(FontSizes, TheDrawerAndTheReadoutFollowTheDesktopsFontAndMakeRoom)
             DeckHarness deck;
             const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
             deck.library.add(record);
-            TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+            TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
             screen.resize(size);
             screen.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));

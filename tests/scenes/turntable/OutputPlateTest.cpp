@@ -46,7 +46,7 @@ protected:
 // ask for the output chosen; the plate and the pitch fader say where the sound plays.
 TEST_F(OutputPlateTest, ThePlateOpensTheListOfOutputsAndNamesWhereTheSoundPlays)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.showOutputs(outputs);
     screen.resize(1000, 640);
     screen.show();

@@ -6,7 +6,6 @@
 
 #include "ScreenFixture.h"
 
-#include "artwork/ArtworkStore.h"
 #include "paint/FontRegistration.h"
 #include "paint/RenderToolCommandLine.h"
 #include "scenes/sleeveback/ChooserList.h"
@@ -21,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,9 +97,8 @@ int renderAll(const QString &folder)
         {u"ember"_s, u"Ember & Ash"_s, {40, 30, 30}, {200, 80, 40}, Record::Kind::album},
     };
 
-    QNetworkAccessManager network;
-    ArtworkStore store(&network, SystemClock::shared());
-    ArtworkStore::setShared(&store);
+    // One store for every render, as the program has one: a cover loaded once stays in memory.
+    TestArtworkStore store(SystemClock::shared());
 
     QTextStream out(stdout);
     // Pictures at a pixel ratio other than 1 (QT_SCALE_FACTOR) are named with it.
@@ -126,7 +123,7 @@ int renderAll(const QString &folder)
         const Record record = sampleRecord(u"harbour"_s, u"Harbour Lights"_s);
         deck.library.add(record);
         deck.play(record);
-        TurntableScreen screen(deck.turntable, deck.library, deck.clock, nullptr, &store);
+        TurntableScreen screen(deck.turntable, deck.library, deck.clock, *store);
         screen.resize(size);
         screen.show();
         const bool saved = save(screen, fileName(u"first-frame"_s, size));
@@ -145,7 +142,7 @@ int renderAll(const QString &folder)
             deck.library.add(record);
             records.append(record);
         }
-        TurntableScreen screen(deck.turntable, deck.library, deck.clock, nullptr, &store);
+        TurntableScreen screen(deck.turntable, deck.library, deck.clock, *store);
         screen.resize(size);
         screen.show();
         prepare(deck, screen, records);
@@ -330,7 +327,6 @@ int renderAll(const QString &folder)
             || !render(u"resumed"_s, size, resumed))
             return 1;
     }
-    ArtworkStore::setShared(nullptr);
     return 0;
 }
 } // namespace

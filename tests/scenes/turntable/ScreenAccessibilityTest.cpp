@@ -57,7 +57,7 @@ QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &na
 
 TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndValues)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
     screen.activateWindow();
@@ -187,7 +187,7 @@ TEST_F(ScreenAccessibilityTest, TheScreenReadsAsNamedControlsWithTheirStatesAndV
 // the cue lever's state following the needle.
 TEST_F(ScreenAccessibilityTest, TheTonearmIsLiftedLoweredAndSentBackThroughItsActions)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
     const auto run = [&](double seconds) {
@@ -289,7 +289,7 @@ TEST(DeckAccess, TheArmsPlaceInWords)
 // anything the focus might pass on the way.
 TEST_F(ScreenAccessibilityTest, TheDrawerRebuiltUnderTheKeyboardMovesTheFocusStraightToTheNewRow)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
     screen.activateWindow();

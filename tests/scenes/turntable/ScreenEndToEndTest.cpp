@@ -46,7 +46,7 @@ TEST(ScreenEndToEnd, ChooserFetchesARecordFromTheStandInAndPlaysIt)
         const QList<ShelfEntry> entries = library.entries();
         ASSERT_GE(entries.size(), 2);
 
-        TurntableScreen screen(deck.turntable, library, deck.clock);
+        TurntableScreen screen(deck.turntable, library, deck.clock, *deck.artwork);
         screen.resize(1600, 1000);
         screen.show();
         screen.drawer().clickTab();
@@ -87,6 +87,6 @@ TEST(ScreenEndToEnd, ChooserFetchesARecordFromTheStandInAndPlaysIt)
         EXPECT_EQ(deck.engine.plays.back().uris, side);
     }
     // The covers the screen asked for arrive before the test ends.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !ArtworkStore::shared().isBusy(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deck.artwork->isBusy(); }, 10'000));
     fileWriterPool().waitForDone();
 }

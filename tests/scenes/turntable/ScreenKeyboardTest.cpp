@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ScreenKeyboardTest, TabVisitsTheDecksControlsThenTheDrawerWhichTakesTheKeyboardIn)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     show(screen);
     // Playing already, so a track picked in the drawer lands no disc (which would close it).
     deck.play(record);
@@ -142,7 +142,7 @@ TEST_F(ScreenKeyboardTest, TabVisitsTheDecksControlsThenTheDrawerWhichTakesTheKe
 // stays on "Put it on"), Return to play it.
 TEST_F(ScreenKeyboardTest, AnEmptyDeckReachesARecordPlayingInFourKeys)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     show(screen);
     screen.setFocus();
     ASSERT_TRUE(screen.stage().hasFocus());
@@ -170,7 +170,7 @@ TEST_F(ScreenKeyboardTest, AnEmptyDeckReachesARecordPlayingInFourKeys)
 
 TEST_F(ScreenKeyboardTest, StartStopPitchAndTonearmWorkByKeysAlone)
 {
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     show(stage);
     deck.turntable.place(record);
     deck.advance(3);

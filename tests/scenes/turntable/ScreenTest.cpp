@@ -85,7 +85,7 @@ QPointF alongArm(double angle, double distance)
 
 TEST_F(ScreenTest, EveryDeckControlReachesItsTurntableOperation)
 {
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(1600, 1000);
     stage.show();
 
@@ -126,7 +126,7 @@ TEST_F(ScreenTest, EveryDeckControlReachesItsTurntableOperation)
 
 TEST_F(ScreenTest, DroppingTheArmOnTheGroovesSeeksToThatPlace)
 {
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(820, 560);
     stage.show();
     deck.play(records[0]);
@@ -253,7 +253,7 @@ TEST_F(ScreenTest, ReadoutPillFollowsItsLineAtEveryChange)
     Record longTitle = sampleRecord(u"long"_s, u"Long"_s);
     longTitle.title = u"A Record Whose Title Runs On Well Past What Any Pill At The Top Of The Table Could Hold"_s;
     deck.library.add(longTitle);
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1280, 820);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
@@ -335,7 +335,7 @@ TEST_F(ScreenTest, DrawerClosesAfterTheGraceUnlessThePointerReturnsOrItIsPinned)
 
 TEST_F(ScreenTest, ScreenWiresTheDrawer)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(820, 560);
     screen.show();
     EXPECT_EQ(screen.drawerWidth(), 350);
@@ -367,7 +367,7 @@ TEST_F(ScreenTest, ScreenWiresTheDrawer)
 
 TEST_F(ScreenTest, ChooserPutsARecordOnTheDeck)
 {
-    SleeveBack back(deck.turntable, deck.library);
+    SleeveBack back(deck.turntable, deck.library, *deck.artwork);
     back.resize(350, 800);
     back.show();
     QCoreApplication::processEvents();
@@ -418,7 +418,7 @@ TEST_F(ScreenTest, ChooserPutsARecordOnTheDeck)
 // (the library changed under it), and Return puts the first row left on the deck.
 TEST_F(ScreenTest, ChooserFilterNarrowsTheRowsAcrossARebuild)
 {
-    SleeveBack back(deck.turntable, deck.library);
+    SleeveBack back(deck.turntable, deck.library, *deck.artwork);
     back.resize(350, 800);
     back.show();
     const auto rowShown = [&](const Record &record) {
@@ -449,7 +449,7 @@ TEST_F(ScreenTest, ChooserFilterNarrowsTheRowsAcrossARebuild)
 
 TEST_F(ScreenTest, TrackRowStaysHighlightedWhilePausedButNotAfterTheSide)
 {
-    SleeveBack back(deck.turntable, deck.library);
+    SleeveBack back(deck.turntable, deck.library, *deck.artwork);
     deck.play(records[0]);
     deck.engine.sendState(false, 1000, deck.engine.plays.back().uris.at(1));
     deck.clock.settle();
@@ -486,7 +486,7 @@ TEST_F(ScreenTest, TrackRowStaysHighlightedWhilePausedButNotAfterTheSide)
 
 TEST_F(ScreenTest, PileShowsTheNextRecordsAndPutsAClickedOneOnTheDeck)
 {
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(1600, 1000);
     Pile &pile = stage.pile();
     ASSERT_EQ(pile.visible().size(), 2);
@@ -519,7 +519,7 @@ TEST_F(ScreenTest, PileShowsTheNextRecordsAndPutsAClickedOneOnTheDeck)
 
 TEST_F(ScreenTest, NothingRepaintsWhileTheDeckIsAtRest)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(820, 560);
     deck.turntable.place(records[0]);
     deck.advance(3);
@@ -555,7 +555,7 @@ TEST_F(ScreenTest, DrawerGlassHidesTheTableBelowIt)
 {
     deck.turntable.place(records[0]);
     deck.advance(3);
-    SleeveBack back(deck.turntable, deck.library);
+    SleeveBack back(deck.turntable, deck.library, *deck.artwork);
     back.resize(350, 900);
     back.rebuildNow();
     QImage image(back.size(), QImage::Format_ARGB32_Premultiplied);
@@ -577,7 +577,7 @@ TEST_F(ScreenTest, TheTableRunsOnPastTheStageToTheWindowsEdges)
     const Cable &mains = deckCables().front();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window.width());
-        TabletopStage stage(deck.turntable, deck.library, deck.clock);
+        TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
         stage.resize(c.window);
         stage.show();
         stage.waitForDrawings(1.0);

@@ -110,7 +110,7 @@ TEST_F(StageDrawingsTest, DrawingsMadeAheadAreTakenOverAndNoFrameMakesThemAgain)
     deck.play(record);
     for (const qreal dpr : {1.0, 2.0}) {
         SCOPED_TRACE(dpr);
-        TabletopStage stage(deck.turntable, deck.library, deck.clock);
+        TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
         stage.resize(820, 560);
         stage.show();
         stage.prepareDrawings(stage.size(), dpr);
@@ -163,7 +163,7 @@ struct HeldDrawingThread {
 TEST_F(StageDrawingsTest, AFirstFrameShowsThePlainTableAtOnceAndEachPartAsItArrives)
 {
     // The deck at rest, so that the frames the stage runs meanwhile move nothing.
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(820, 560);
     stage.show();
     // The widget's own pixel ratio, at which its repaints draw it as the drawings arrive.
@@ -193,7 +193,7 @@ TEST_F(StageDrawingsTest, AFirstFrameShowsThePlainTableAtOnceAndEachPartAsItArri
 
     ASSERT_TRUE(waitUntil([&] { return !stage.isPreparingDrawings(); }));
     EXPECT_EQ(stage.table().woodRenderCount(), 1);
-    TabletopStage waited(deck.turntable, deck.library, deck.clock);
+    TabletopStage waited(deck.turntable, deck.library, deck.clock, *deck.artwork);
     waited.resize(820, 560);
     waited.show();
     waited.waitForDrawings(dpr);
@@ -205,7 +205,7 @@ TEST_F(StageDrawingsTest, AFirstFrameShowsThePlainTableAtOnceAndEachPartAsItArri
 TEST_F(StageDrawingsTest, TheDeckAnswersThePointerAndTheKeysWhileItsDrawingsAreMade)
 {
     HeldDrawingThread held;
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(1000, 640);
     stage.show();
     stage.activateWindow();
@@ -234,7 +234,7 @@ TEST_F(StageDrawingsTest, TheDeckAnswersThePointerAndTheKeysWhileItsDrawingsAreM
 // placed in the window as it is, and those for its new size are made after them.
 TEST_F(StageDrawingsTest, AResizeBeforeTheDrawingsArriveEndsWithThoseOfTheNewSize)
 {
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(820, 560);
     stage.show();
     const QSize larger(2100, 1300); // a scale of 1.3: the deck's drawings wanted at 1.5
@@ -250,7 +250,7 @@ TEST_F(StageDrawingsTest, AResizeBeforeTheDrawingsArriveEndsWithThoseOfTheNewSiz
     EXPECT_EQ(stage.deckDrawings().body.renderCount(), 2);
     EXPECT_EQ(stage.table().woodRenderCount(), 2);
 
-    TabletopStage fresh(deck.turntable, deck.library, deck.clock);
+    TabletopStage fresh(deck.turntable, deck.library, deck.clock, *deck.artwork);
     fresh.resize(larger);
     fresh.show();
     fresh.waitForDrawings(1.0);
@@ -265,7 +265,7 @@ TEST_F(StageDrawingsTest, AStageGoneWhileItsDrawingsAreMadeLeavesNothingBehind)
         SCOPED_TRACE(begun);
         auto held = begun ? nullptr : std::make_unique<HeldDrawingThread>();
         {
-            TabletopStage stage(deck.turntable, deck.library, deck.clock);
+            TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
             stage.resize(820, 560);
             stage.show();
             paint(stage, 2.0);
@@ -281,7 +281,7 @@ TEST_F(StageDrawingsTest, AStageGoneWhileItsDrawingsAreMadeLeavesNothingBehind)
 
 TEST_F(StageDrawingsTest, ATravellingDiscAndTheSeatedOneShareTheirFace)
 {
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(820, 560);
     stage.show();
     stage.waitForDrawings(1.0);
@@ -327,7 +327,7 @@ TEST_F(StageDrawingsTest, TheSleeveLaidIntoTheBackLayerLeavesNoTraceWhenItMoves)
 {
     // At the ratio of a high-density screen, where the back layer's pixels are not points.
     const qreal dpr = 2.0;
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(820, 560);
     stage.show();
     stage.waitForDrawings(dpr);
@@ -340,7 +340,7 @@ TEST_F(StageDrawingsTest, TheSleeveLaidIntoTheBackLayerLeavesNoTraceWhenItMoves)
     };
     // Within `stageArea`, where nothing else on the table keeps a state of its own.
     const auto expectAsIfDrawnAfresh = [&](QRectF stageArea) {
-        TabletopStage fresh(deck.turntable, deck.library, deck.clock);
+        TabletopStage fresh(deck.turntable, deck.library, deck.clock, *deck.artwork);
         fresh.resize(820, 560);
         fresh.show();
         fresh.waitForDrawings(dpr);
@@ -371,7 +371,7 @@ TEST_F(StageDrawingsTest, TheSleeveLaidIntoTheBackLayerLeavesNoTraceWhenItMoves)
 TEST_F(StageDrawingsTest, AResizeThatWantsNewDrawingsGoesOnWithTheOldUntilTheNewAreMade)
 {
     deck.play(record);
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(1600, 1000);
     stage.show();
     stage.waitForDrawings(1.0);
@@ -388,7 +388,7 @@ TEST_F(StageDrawingsTest, AResizeThatWantsNewDrawingsGoesOnWithTheOldUntilTheNew
     EXPECT_EQ(stage.deckDrawings().body.renderCount(), bodies);
     EXPECT_EQ(stage.table().woodRenderCount(), woods);
 
-    TabletopStage fresh(deck.turntable, deck.library, deck.clock);
+    TabletopStage fresh(deck.turntable, deck.library, deck.clock, *deck.artwork);
     fresh.resize(larger);
     fresh.show();
     fresh.waitForDrawings(1.0);
@@ -415,7 +415,7 @@ TEST_F(StageDrawingsTest, TheStillPartsKeptInOneImageLookAsDrawnLayerByLayer)
     deck.play(record, 60'000);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.window.width());
-        TabletopStage stage(deck.turntable, deck.library, deck.clock);
+        TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
         stage.resize(c.window);
         stage.show();
         stage.waitForDrawings(c.dpr);
