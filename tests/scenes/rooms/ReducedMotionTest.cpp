@@ -72,7 +72,7 @@ protected:
         actions.close = [this] { ++closes; };
         actions.putOnTurntable = [this](const ShelfEntry &, const Record &, const QRectF &) { ++handOffs; };
         pullOut = new PullOut(ShelfEntry::fromRecord(record), f.deck.library, f.deck.clock, std::move(actions),
-                              f.rooms.get(), &f.library.store);
+                              *f.library.scene.artwork, f.rooms.get());
         pullOut->open();
         return pullOut;
     }

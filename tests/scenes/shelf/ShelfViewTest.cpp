@@ -203,9 +203,9 @@ TEST_F(ShelfViewTest, AWallGoingInTheMiddleOfItsColourPassLeavesNothingBehind)
     settings->setValue(u"shelfSort"_s, u"colour"_s);
     auto view = makeView();
     view->show();
-    ASSERT_TRUE(store.isBusy());
+    ASSERT_TRUE(store->isBusy());
     view.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.isBusy(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isBusy(); }, 10'000));
     QTest::qWait(50);
     // The pass ended with its wall: it asked for no more covers than were under way.
     int asked = 0;

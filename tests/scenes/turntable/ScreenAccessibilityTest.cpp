@@ -327,7 +327,7 @@ TEST_F(ScreenAccessibilityTest, TheDrawerRebuiltUnderTheKeyboardMovesTheFocusStr
 // as it is (a reader is told nothing of a face made in vain), another track marks a new row.
 TEST_F(ScreenAccessibilityTest, TheDrawerKeepsItsFaceWhileTheDeckChangesNothingItShows)
 {
-    TurntableScreen screen(deck.turntable, deck.library, deck.clock);
+    TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
     deck.play(record, 0);

@@ -154,7 +154,7 @@ TEST_F(ScreenTest, DroppingTheArmOnTheGroovesSeeksToThatPlace)
 
 TEST_F(ScreenTest, ARecordThatOnlyTurnsGoesAtHalfTheFrameRate)
 {
-    TabletopStage stage(deck.turntable, deck.library, deck.clock);
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
     stage.resize(820, 560);
     stage.show();
     const FrameClock &clock = FrameClock::of(stage);
