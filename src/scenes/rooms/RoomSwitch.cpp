@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/rooms/RoomSwitch.h"
 
+#include "paint/TextScaleFollowing.h"
+
 namespace velloran {
 
 using namespace Qt::StringLiterals;
@@ -35,6 +37,8 @@ RoomSwitch::RoomSwitch(Navigation &navigation, QWidget *parent)
             [this](qsizetype index) { m_navigation.setScreen(rooms().at(index).screen); });
     connect(&m_navigation, &Navigation::screenChanged, this, &RoomSwitch::followScreen);
     followScreen();
+    // In no layout, the switch takes the size its titles need at a new font size itself.
+    fonts::onTextScaleChange(*this, [this] { resize(sizeHint()); });
 }
 
 void RoomSwitch::followScreen()

@@ -31,6 +31,8 @@ Rooms::Rooms(SceneContext services, Turntable &turntable, SoundOutputs *outputs,
     // read on what is drawn there.
     accessible::readByStacking(*this, QAccessible::Client);
     m_switch->move(switchInsetX, switchInsetY);
+    // The switch grows with the desktop's font; the shelf's controls keep clear of it.
+    m_switch->installEventFilter(this);
     // The turntable's screen kept out of sight follows the size once the room shown has its
     // drawings, so that its own (the table's wood takes long) do not hold the room's back on
     // the drawing thread.
@@ -104,6 +106,7 @@ void Rooms::showRoom(Navigation::Screen screen)
     if (leaving && m_turntableAfterPaint)
         leaving->removeEventFilter(this);
     m_room = make(screen);
+    keepShelfClearOfSwitch();
     if (m_turntableAfterPaint)
         m_room->installEventFilter(this);
     fitRooms();
@@ -181,8 +184,16 @@ void Rooms::showEvent(QShowEvent *event)
     }
 }
 
+void Rooms::keepShelfClearOfSwitch()
+{
+    if (auto *shelf = qobject_cast<ShelfView *>(m_room))
+        shelf->setLeftClear(m_switch->geometry().right() + 1);
+}
+
 bool Rooms::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_switch && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        keepShelfClearOfSwitch();
     if (m_turntableAfterPaint && watched == m_room && event->type() == QEvent::Paint) {
         m_turntableAfterPaint = false;
         m_room->removeEventFilter(this);

@@ -52,6 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepShelfClearOfSwitch();
     void showRoom(Navigation::Screen screen);
     QWidget *make(Navigation::Screen screen);
     TurntableScreen &turntableScreen();

@@ -314,7 +314,16 @@ void ShelfView::followSize()
 {
     // Before the first frame there is nothing to stretch: that frame makes what it needs.
     if (m_drawnRatio)
-        m_painter.drawings().follow(size(), m_kindControl->geometry().left(), m_layout.boardWidth(), *m_drawnRatio);
+        m_painter.drawings().follow(size(), std::min(m_kindControl->geometry().left(), m_sortControl->geometry().left()),
+                                    m_layout.boardWidth(), *m_drawnRatio);
+}
+
+void ShelfView::setLeftClear(int x)
+{
+    if (x == m_leftClear)
+        return;
+    m_leftClear = x;
+    placeControls();
 }
 
 void ShelfView::placeControls()
@@ -323,8 +332,14 @@ void ShelfView::placeControls()
     const QSize kind = m_kindControl->sizeHint();
     const int right = width() - int(controlsTrailing);
     m_sortControl->setGeometry(right - sort.width(), int(controlsTop), sort.width(), sort.height());
-    m_kindControl->setGeometry(right - sort.width() - int(controlsSpacing) - kind.width(), int(controlsTop),
-                               kind.width(), kind.height());
+    const int besideSort = right - sort.width() - int(controlsSpacing) - kind.width();
+    // With large text in a narrow window the two no longer fit beside the window's own
+    // controls: what is shown goes under the order.
+    if (besideSort >= m_leftClear + int(controlsSpacing))
+        m_kindControl->setGeometry(besideSort, int(controlsTop), kind.width(), kind.height());
+    else
+        m_kindControl->setGeometry(right - kind.width(), int(controlsTop) + sort.height() + int(controlsSpacing) / 2,
+                                   kind.width(), kind.height());
 }
 
 // Pulling a record out.
@@ -589,7 +604,7 @@ void ShelfView::paintWall(QPainter &painter, qreal dpr, const QRectF &exposed)
         ring = placeShape(m_current);
     const shelf::WallFrame frame{
         .size = size(),
-        .clearRight = double(m_kindControl->geometry().left()),
+        .clearRight = double(std::min(m_kindControl->geometry().left(), m_sortControl->geometry().left())),
         .lists = m_lists,
         .layout = m_layout,
         .scroll = m_scroll,

@@ -44,6 +44,10 @@ class ShelfView : public QWidget {
     Q_OBJECT
 
 public:
+    // Where the window's own controls at the top left end: the shelf's controls keep to the
+    // right of it, in two rows where one is too wide.
+    void setLeftClear(int x);
+
     explicit ShelfView(SceneContext services, QWidget *parent = nullptr);
     ~ShelfView() override;
 
@@ -170,6 +174,7 @@ private:
     void startColourPass(shelf::ColourPass::Cause cause = shelf::ColourPass::Cause::order);
     void reorderByColour();
     void placeControls();
+    int m_leftClear = 0;
     void pullEntry(const ShelfEntry &entry);
     // Has the wall and the boards a resized window wants made on the drawing thread.
     void followSize();

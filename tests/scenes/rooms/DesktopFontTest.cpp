@@ -11,6 +11,7 @@
 #include "scenes/browse/FindField.h"
 #include "scenes/browse/FindMatchList.h"
 #include "scenes/crate/CratesView.h"
+#include "scenes/rooms/RoomSwitch.h"
 #include "scenes/rooms/RoomsFind.h"
 #include "scenes/shelf/ShelfView.h"
 
@@ -100,4 +101,35 @@ TEST(DesktopFont, TheRoomsFollowAChangeOfTheDesktopsFont)
         }
     }
     QApplication::setFont(desktop);
+}
+
+// In a narrow window with large text the shelf's controls no longer fit beside the room
+// switch: what is shown goes under the order, clear of the switch; at the design's size they
+// share one row.
+TEST(DesktopFont, TheShelfsControlsKeepClearOfTheRoomSwitch)
+{
+    const QFont desktop = QApplication::font();
+    if (desktop.pointSizeF() > fonts::designPointSize)
+        GTEST_SKIP() << "this desktop's own font is larger than the design's";
+    RoomsFixture f(QSize(820, 560));
+    auto *shelf = qobject_cast<ShelfView *>(f.rooms->room());
+    ASSERT_TRUE(shelf);
+    const QRect roomSwitch = inWindow(&f.rooms->roomSwitch());
+    const QList<SegmentedControl *> controls = shelf->findChildren<SegmentedControl *>();
+    ASSERT_EQ(controls.size(), 2);
+    EXPECT_EQ(controls[0]->y(), controls[1]->y()) << "one row at the design's size";
+
+    QFont font = desktop;
+    font.setPointSizeF(18);
+    QApplication::setFont(font);
+    QTest::qWait(50);
+    const QRect grownSwitch = inWindow(&f.rooms->roomSwitch());
+    EXPECT_GT(grownSwitch.width(), roomSwitch.width());
+    for (const SegmentedControl *control : controls) {
+        EXPECT_FALSE(inWindow(control).intersects(grownSwitch));
+        EXPECT_LE(inWindow(control).right(), inWindow(shelf).right());
+    }
+    EXPECT_FALSE(inWindow(controls[0]).intersects(inWindow(controls[1])));
+    QApplication::setFont(desktop);
+    QCoreApplication::processEvents();
 }
