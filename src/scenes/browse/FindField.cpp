@@ -86,7 +86,12 @@ FindField::FindField(LibraryAccess &library, ArtworkStore &store, QWidget *paren
     hide();
 }
 
-FindField::~FindField() = default;
+FindField::~FindField()
+{
+    // The focus leaves the field while QWidget's destructor runs, when this is no longer a
+    // FindField: the application's focus changes are not followed from here on.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 const QList<ShelfEntry> &FindField::matches() const
 {
