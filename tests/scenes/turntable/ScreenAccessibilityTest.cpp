@@ -41,6 +41,18 @@ protected:
         deck.library.add(record);
     }
 
+    // The record playing from its start and the drawer open on it, its slide over.
+    void playWithTheDrawerOpen(TurntableScreen &screen)
+    {
+        deck.play(record, 0);
+        screen.drawer().clickTab();
+        for (int i = 0; i < 120; ++i) {
+            deck.advance(1.0 / 60);
+            screen.stage().advanceFrame();
+            QCoreApplication::processEvents();
+        }
+    }
+
     DeckHarness deck;
     Record record;
 };
@@ -294,13 +306,7 @@ TEST_F(ScreenAccessibilityTest, TheDrawerRebuiltUnderTheKeyboardMovesTheFocusStr
     screen.show();
     screen.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
-    deck.play(record, 0);
-    screen.drawer().clickTab();
-    for (int i = 0; i < 120; ++i) {
-        deck.advance(1.0 / 60);
-        screen.stage().advanceFrame();
-        QCoreApplication::processEvents();
-    }
+    playWithTheDrawerOpen(screen);
     screen.sleeveBack().rebuildNow();
     QPointer<RowButton> row = screen.sleeveBack().findChild<RowButton *>(u"track-0-2"_s);
     ASSERT_TRUE(row);
@@ -330,13 +336,7 @@ TEST_F(ScreenAccessibilityTest, TheDrawerKeepsItsFaceWhileTheDeckChangesNothingI
     TurntableScreen screen(deck.turntable, deck.library, deck.clock, *deck.artwork);
     screen.resize(1000, 640);
     screen.show();
-    deck.play(record, 0);
-    screen.drawer().clickTab();
-    for (int i = 0; i < 120; ++i) {
-        deck.advance(1.0 / 60);
-        screen.stage().advanceFrame();
-        QCoreApplication::processEvents();
-    }
+    playWithTheDrawerOpen(screen);
     QPointer<RecordFace> face = screen.sleeveBack().findChild<RecordFace *>();
     ASSERT_TRUE(face);
     ASSERT_TRUE(face->state().current);
