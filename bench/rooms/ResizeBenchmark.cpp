@@ -12,6 +12,7 @@
 #include "RoomsFixture.h"
 #include "../support/BigCollection.h"
 
+#include "paint/DrawingThread.h"
 #include "paint/FontRegistration.h"
 #include "paint/LiveResize.h"
 #include "paint/PaintingThreads.h"
@@ -60,11 +61,13 @@ struct ResizedRooms {
         f.navigation.setScreen(screen);
         paint();
         settle();
-        // Every drawing made before the first step, the table's wood too, so that none is
-        // still being made during the steps.
-        if (auto *turntable = qobject_cast<TurntableScreen *>(f.rooms->room()))
-            while (turntable->stage().isPreparingDrawings())
-                run();
+        // Every drawing made before the first step, so that none is still being made during
+        // the steps: the table's wood too, and the turntable's drawings the rooms have made
+        // ahead after their first frame when another room shows. The resize measured is one
+        // of a window open for a while.
+        QCoreApplication::processEvents();
+        drawingAheadThread().waitForDone();
+        QCoreApplication::processEvents();
         paint();
     }
 

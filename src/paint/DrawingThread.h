@@ -11,4 +11,9 @@ namespace velloran {
 // before it takes down its fonts.
 QThreadPool &drawingThread();
 
+// A thread of the same kind for drawings made before anyone asks for them (the turntable's,
+// made while the user looks at the shelf): they take the better part of a second or more at
+// a pixel ratio of 2, and a wall wanted on screen now must not wait behind them.
+QThreadPool &drawingAheadThread();
+
 } // namespace velloran

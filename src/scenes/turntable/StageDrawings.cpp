@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/turntable/StageDrawings.h"
 
-#include "paint/DrawingThread.h"
 #include "paint/SoftShadow.h"
 #include "playback/StageGeometry.h"
 #include "scenes/deck/Cables.h"
@@ -65,7 +64,7 @@ StageDrawings::~StageDrawings()
     m_gone->store(true);
 }
 
-void StageDrawings::prepare(QSize windowSize, qreal dpr, const QList<DeckFrameState> &frames)
+void StageDrawings::prepare(QSize windowSize, qreal dpr, const QList<DeckFrameState> &frames, QThreadPool &thread)
 {
     if (isPreparing() || windowSize.isEmpty())
         return;
@@ -75,7 +74,7 @@ void StageDrawings::prepare(QSize windowSize, qreal dpr, const QList<DeckFrameSt
     // nothing of the stage. The drawing thread takes them in turn: the deck first, since it is
     // done in a fraction of the wood's time and without it the table stands empty.
     DeckPart deck{m_drawings.deck, m_drawings.discShadows, {}, sprites};
-    m_deckMaking = QtConcurrent::run(&drawingThread(), [part = std::move(deck), frames, gone = m_gone]() mutable {
+    m_deckMaking = QtConcurrent::run(&thread, [part = std::move(deck), frames, gone = m_gone]() mutable {
         if (gone->load())
             return DeckPart{};
         part.deck.prepare(frames, part.ratio);
@@ -83,7 +82,7 @@ void StageDrawings::prepare(QSize windowSize, qreal dpr, const QList<DeckFrameSt
         part.pileEdges = Pile::renderEdges(part.ratio);
         return std::move(part);
     });
-    m_tableMaking = QtConcurrent::run(&drawingThread(), [table = m_drawings.table, windowSize, fit, dpr, gone = m_gone]() mutable {
+    m_tableMaking = QtConcurrent::run(&thread, [table = m_drawings.table, windowSize, fit, dpr, gone = m_gone]() mutable {
         if (!gone->load())
             table.image(windowSize, fit.transform(), dpr);
         return std::move(table);

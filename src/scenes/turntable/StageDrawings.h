@@ -19,6 +19,8 @@
 
 class QPainter;
 
+class QThreadPool;
+
 namespace velloran {
 
 class CoverArt;
@@ -60,11 +62,11 @@ public:
     ~StageDrawings() override;
 
     // Starts making the drawings for a window of `windowSize` at `devicePixelRatio` and the
-    // deck's `frames` on the drawing thread, from a copy of what is held, in two parts: the deck
-    // with what stands on the table (a fifth of a second at a pixel ratio of 2), then the
-    // table's wood (over a second). Each is taken over as it is done, and `arrived` follows.
-    // Nothing if some are being made.
-    void prepare(QSize windowSize, qreal devicePixelRatio, const QList<DeckFrameState> &frames);
+    // deck's `frames` on `thread` (one of the drawing threads), from a copy of what is held, in
+    // two parts: the deck with what stands on the table (a fifth of a second at a pixel ratio
+    // of 2), then the table's wood (over a second). Each is taken over as it is done, and
+    // `arrived` follows. Nothing if some are being made.
+    void prepare(QSize windowSize, qreal devicePixelRatio, const QList<DeckFrameState> &frames, QThreadPool &thread);
     bool isPreparing() const { return m_deckMaking.isValid() || m_tableMaking.isValid(); }
     // The deck's part is being made (the wood may follow; the one held is stretched meanwhile).
     bool isPreparingDeck() const { return m_deckMaking.isValid(); }

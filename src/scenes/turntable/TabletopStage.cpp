@@ -2,6 +2,7 @@
 #include "scenes/turntable/TabletopStage.h"
 
 #include "model/LibraryAccess.h"
+#include "paint/DrawingThread.h"
 #include "paint/TimingCurves.h"
 #include "playback/DeckChanges.h"
 #include "paint/FocusRing.h"
@@ -97,7 +98,9 @@ void TabletopStage::prepareDrawings(QSize windowSize, qreal dpr)
     if (m_drawings.isPreparing() || windowSize.isEmpty() || m_drawings.suit(windowSize, dpr))
         return;
     const std::optional<StageDiscPose> pose = discPose();
-    m_drawings.prepare(windowSize, dpr, DeckDrawings::likelyFrames(liveState(m_frames.now(), pose)));
+    // A stage not on screen has its drawings made ahead, apart from what the window shows.
+    m_drawings.prepare(windowSize, dpr, DeckDrawings::likelyFrames(liveState(m_frames.now(), pose)),
+                       isVisible() ? drawingThread() : drawingAheadThread());
 }
 
 void TabletopStage::waitForDrawings(qreal dpr)

@@ -450,3 +450,20 @@ TEST_F(StageDrawingsTest, TheStillPartsKeptInOneImageLookAsDrawnLayerByLayer)
         }
     }
 }
+
+// The turntable's drawings made while another room shows take over a second at a pixel ratio
+// of 2; they go on a thread of their own, so that a wall wanted on screen meanwhile (held here
+// on the drawing thread) does not wait behind them, nor they behind it.
+TEST_F(StageDrawingsTest, AHiddenStagesDrawingsAreMadeApartFromWhatIsOnScreen)
+{
+    TabletopStage stage(deck.turntable, deck.library, deck.clock, *deck.artwork);
+    stage.resize(820, 560);
+    {
+        HeldDrawingThread held;
+        stage.prepareDrawings(stage.size(), 1.0);
+        ASSERT_TRUE(stage.isPreparingDrawings());
+        // Well within the time the drawing thread is held.
+        EXPECT_TRUE(waitUntil([&] { return !stage.isPreparingDrawings(); }, std::chrono::seconds(10)));
+    }
+    EXPECT_EQ(stage.table().woodRenderCount(), 1);
+}
