@@ -43,8 +43,8 @@ class TextScaleWatch final : public QObject {
 public:
     enum class When { atOnce, afterAll };
 
-    TextScaleWatch(QWidget &widget, When when, std::function<void()> follow)
-        : QObject(&widget)
+    TextScaleWatch(QObject &owner, When when, std::function<void()> follow)
+        : QObject(&owner)
         , m_when(when)
         , m_follow(std::move(follow))
     {
@@ -80,9 +80,9 @@ bool ApplicationFontWatch::eventFilter(QObject *watched, QEvent *event)
 
 } // namespace
 
-void onTextScaleChange(QWidget &widget, std::function<void()> follow)
+void onTextScaleChange(QObject &owner, std::function<void()> follow)
 {
-    new TextScaleWatch(widget, TextScaleWatch::When::afterAll, std::move(follow));
+    new TextScaleWatch(owner, TextScaleWatch::When::afterAll, std::move(follow));
 }
 
 void setTextFont(QWidget &widget, std::function<QFont()> make)

@@ -3,11 +3,13 @@
 
 #include "controls/ControlColours.h"
 #include "paint/Fonts.h"
+#include "paint/TextScaleFollowing.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyleOption>
 #include <QToolTip>
 
@@ -186,16 +188,32 @@ QPalette glassChromePalette()
     return palette;
 }
 
+namespace {
+
+void applyMenuFonts()
+{
+    const QFont menus = fonts::text(fonts::sans(), 13);
+    QApplication::setFont(menus, "QMenuBar");
+    QApplication::setFont(menus, "QMenu");
+    QToolTip::setFont(fonts::text(fonts::sans(), 12));
+}
+
+} // namespace
+
 void applyGlassChrome()
 {
     QApplication::setStyle(new GlassChromeStyle);
     const QPalette palette = glassChromePalette();
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);
-    const QFont menus = fonts::text(fonts::sans(), 13);
-    QApplication::setFont(menus, "QMenuBar");
-    QApplication::setFont(menus, "QMenu");
-    QToolTip::setFont(fonts::text(fonts::sans(), 12));
+    applyMenuFonts();
+    // A new application font (the desktop's, or one set for the whole program) takes the
+    // fonts set for the menus' classes away; they are set again, at the new size.
+    static QPointer<QObject> following;
+    if (!following) {
+        following = new QObject(QCoreApplication::instance());
+        fonts::onTextScaleChange(*following, applyMenuFonts);
+    }
 }
 
 } // namespace velloran

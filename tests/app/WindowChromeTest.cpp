@@ -12,6 +12,7 @@
 #include "appmodel/AppModel.h"
 #include "core/ManualClock.h"
 #include "paint/FontRegistration.h"
+#include "paint/Fonts.h"
 #include "shell/GlassChrome.h"
 #include "spotify/AuthorizationOpener.h"
 #include "spotify/TokenStore.h"
@@ -143,5 +144,30 @@ TEST(WindowChrome, MenusMenuBarAndTooltipsAreDarkGlassAndLegible)
 
         QToolTip::hideText();
         playback->hide();
+    }
+}
+
+// A new application font (the desktop's changing) takes away the fonts set for the menus'
+// classes; the menus and tooltips keep their family and grow with the rest of the text.
+TEST(WindowChrome, MenusKeepTheirFontWhenTheDesktopsFontChanges)
+{
+    fonts::registerBundledFonts();
+    applyGlassChrome();
+    const QFont desktop = QApplication::font();
+    for (const qreal points : {18.0, desktop.pointSizeF()}) {
+        SCOPED_TRACE(points);
+        QFont font = desktop;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        QCoreApplication::processEvents();
+        const QFont expected = fonts::text(fonts::sans(), 13);
+        QMenu menu;
+        QMenuBar bar;
+        for (QWidget *widget : {static_cast<QWidget *>(&menu), static_cast<QWidget *>(&bar)}) {
+            widget->ensurePolished();
+            EXPECT_EQ(widget->font().family(), expected.family());
+            EXPECT_EQ(widget->font().pixelSize(), expected.pixelSize());
+        }
+        EXPECT_EQ(QToolTip::font().family(), expected.family());
     }
 }
