@@ -79,7 +79,7 @@ struct Pile::Sleeve {
     ShelfEntry entry;
     int slot;
     bool leaving = false;
-    // Places and the tilt are at rest within `settleDistance` points and degrees.
+    // The place, the tilt and the lift are at rest within `settleDistance` points and degrees.
     FrameSpring x;
     FrameSpring y;
     FrameSpring tilt;
