@@ -9,14 +9,9 @@
 
 namespace velloran {
 
-PowerKnobMotion::PowerKnobMotion(bool power)
-    : m_spring(response, dampingFraction, power ? onAngle : 0.0)
+PowerKnobMotion::PowerKnobMotion(FrameSubscription &frames, bool power)
+    : m_spring(frames, response, dampingFraction, power ? onAngle : 0.0)
 {
-}
-
-void PowerKnobMotion::setPower(bool power)
-{
-    m_spring.setTarget(power ? onAngle : 0.0);
 }
 
 PowerKnobRenderer::Parts PowerKnobRenderer::render(qreal devicePixelRatio)

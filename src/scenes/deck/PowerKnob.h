@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "paint/FrameClock.h"
 #include "paint/RenderCache.h"
-#include "paint/Spring.h"
 #include "paint/Sprite.h"
 
 #include <QPainter>
@@ -11,24 +11,22 @@
 namespace velloran {
 
 // The power knob's turn: to 60 degrees when the deck is switched on and back to 0 when
-// off, on a lively spring that overshoots a little, like a detented switch.
+// off, on a lively spring that overshoots a little, like a detented switch. The spring is
+// one of the scene's animations: its frames step it.
 class PowerKnobMotion {
 public:
     static constexpr double onAngle = 60.0;
     static constexpr double response = 0.35;
     static constexpr double dampingFraction = 0.55;
 
-    explicit PowerKnobMotion(bool power = false);
+    PowerKnobMotion(FrameSubscription &frames, bool power);
 
-    void setPower(bool power);
-    void advance(double seconds) { m_spring.advance(seconds); }
+    void setPower(bool power) { m_spring.setTarget(power ? onAngle : 0.0); }
     double angle() const { return m_spring.value(); }
-    bool isMoving() const { return !m_spring.isSettled(1e-3); }
-    // Turned all the way at once.
-    void finish() { m_spring.snapTo(m_spring.target()); }
+    bool isMoving() const { return m_spring.isMoving(); }
 
 private:
-    DampedSpring m_spring;
+    FrameSpring m_spring;
 };
 
 // The knob itself, 48 x 48: turned metal with a pointer bar. The face is drawn once and

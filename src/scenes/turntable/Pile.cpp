@@ -45,16 +45,17 @@ Sprite withHeapShadow(const Sprite &picture, qreal dpr)
 } // namespace
 
 struct Pile::Sleeve {
-    Sleeve(const ShelfEntry &e, int slotIndex, ArtworkStore &store)
+    // Comes into the heap at its slot.
+    Sleeve(const ShelfEntry &e, int slotIndex, FrameSubscription &frames, ArtworkStore &store)
         : entry(e)
         , slot(slotIndex)
+        , x(frames, 0.5, 0.85, pile::slotCentre(slot).x(), settleDistance)
+        , y(frames, 0.5, 0.85, pile::slotCentre(slot).y(), settleDistance)
+        , tilt(frames, 0.5, 0.85, pile::slots[slot].tilt, settleDistance)
+        , presence(frames, 0.5, 0.85, 0)
+        , lift(frames, 0.35, 0.8, 0, settleDistance)
         , art(Pile::coverPixels, store)
     {
-        const QPointF centre = pile::slotCentre(slot);
-        x.snapTo(centre.x());
-        y.snapTo(centre.y());
-        tilt.snapTo(pile::slots[slot].tilt);
-        presence.snapTo(0);
         presence.setTarget(1);
         art.setEntry(entry);
     }
@@ -70,30 +71,32 @@ struct Pile::Sleeve {
         leaving = false;
     }
 
-    bool settled() const
+    bool isMoving() const
     {
-        return x.isSettled(settleDistance) && y.isSettled(settleDistance) && tilt.isSettled(settleDistance)
-            && presence.isSettled(1e-3) && lift.isSettled(settleDistance);
+        return x.isMoving() || y.isMoving() || tilt.isMoving() || presence.isMoving() || lift.isMoving();
     }
 
     ShelfEntry entry;
     int slot;
     bool leaving = false;
-    DampedSpring x{0.5, 0.85};
-    DampedSpring y{0.5, 0.85};
-    DampedSpring tilt{0.5, 0.85};
-    DampedSpring presence{0.5, 0.85};
-    DampedSpring lift{0.35, 0.8};
+    // The place, the tilt and the lift are at rest within `settleDistance` points and degrees.
+    FrameSpring x;
+    FrameSpring y;
+    FrameSpring tilt;
+    FrameSpring presence;
+    FrameSpring lift;
     CoverArt art;
     Sprite cover;
     qint64 coverKey = -1;
 };
 
-Pile::Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore &store, QObject *parent)
+Pile::Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore &store, FrameSubscription &frames,
+           QObject *parent)
     : QObject(parent)
     , m_library(library)
     , m_turntable(turntable)
     , m_store(store)
+    , m_frames(frames)
 {
     connect(&m_library, &LibraryAccess::entriesChanged, this, &Pile::refresh);
     connect(&m_turntable, &Turntable::recordChanged, this, &Pile::refresh);
@@ -122,7 +125,7 @@ void Pile::refresh()
             (*found)->art.setEntry(m_visible[i]);
             (*found)->place(i);
         } else {
-            auto sleeve = std::make_unique<Sleeve>(m_visible[i], i, m_store);
+            auto sleeve = std::make_unique<Sleeve>(m_visible[i], i, m_frames, m_store);
             connect(&sleeve->art, &CoverArt::changed, this, &Pile::changed);
             m_sleeves.push_back(std::move(sleeve));
         }
@@ -194,35 +197,14 @@ void Pile::click(const ShelfEntry &entry)
     });
 }
 
-bool Pile::advance(double seconds)
+void Pile::dropLeft()
 {
-    const double dt = m_steps.step(seconds);
-    for (auto &s : m_sleeves) {
-        s->x.advance(dt);
-        s->y.advance(dt);
-        s->tilt.advance(dt);
-        s->presence.advance(dt);
-        s->lift.advance(dt);
-    }
-    std::erase_if(m_sleeves, [](const auto &s) { return s->leaving && s->presence.isSettled(1e-3); });
-    return isMoving();
-}
-
-void Pile::finish()
-{
-    if (!isMoving())
-        return;
-    for (auto &s : m_sleeves) {
-        for (DampedSpring *spring : {&s->x, &s->y, &s->tilt, &s->presence, &s->lift})
-            spring->snapTo(spring->target());
-    }
-    std::erase_if(m_sleeves, [](const auto &s) { return s->leaving; });
-    Q_EMIT changed();
+    std::erase_if(m_sleeves, [](const auto &s) { return s->leaving && !s->presence.isMoving(); });
 }
 
 bool Pile::isMoving() const
 {
-    return std::any_of(m_sleeves.begin(), m_sleeves.end(), [](const auto &s) { return !s->settled(); });
+    return std::any_of(m_sleeves.begin(), m_sleeves.end(), [](const auto &s) { return s->isMoving(); });
 }
 
 Sprite Pile::renderEdges(qreal dpr)

@@ -3,7 +3,6 @@
 
 #include "artwork/ArtworkLoader.h"
 #include "paint/FrameClock.h"
-#include "paint/Spring.h"
 #include "paint/Sprite.h"
 #include "scenes/turntable/PileLayout.h"
 #include "scenes/vinyl/Sleeve.h"
@@ -22,14 +21,16 @@ class Turntable;
 
 // The loose heap of two sleeves beside the deck: the first two records of the library that
 // are not on the deck. A hovered sleeve's cover slides up out of the heap; clicking a sleeve
-// puts its record on the deck. A layer of the tabletop stage, drawn in stage points.
+// puts its record on the deck. A layer of the tabletop stage, drawn in stage points; its
+// sleeves move on springs that are the stage's animations, stepped by its frames.
 class Pile : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int coverPixels = 700;
 
-    Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore &store, QObject *parent = nullptr);
+    Pile(LibraryAccess &library, Turntable &turntable, ArtworkStore &store, FrameSubscription &frames,
+         QObject *parent = nullptr);
     ~Pile() override;
 
     // The entries shown, slot 0 first.
@@ -46,11 +47,9 @@ public:
     // Fetches the entry's record and puts it on the deck; a failure changes nothing.
     void click(const ShelfEntry &entry);
 
-    // Moves the springs on to `seconds`; true while something still moves.
-    bool advance(double seconds);
+    // Forgets the sleeves that have left the heap: after each frame's step.
+    void dropLeft();
     bool isMoving() const;
-    // Every sleeve at once where it is going, those leaving gone.
-    void finish();
     void paint(QPainter &painter, qreal devicePixelRatio);
 
     // The paper edges of the heap under the sleeves, the same whatever lies on it: made on any
@@ -73,10 +72,10 @@ private:
     LibraryAccess &m_library;
     Turntable &m_turntable;
     ArtworkStore &m_store;
+    FrameSubscription &m_frames;
     QList<ShelfEntry> m_visible;
     pile::Hover m_hover;
     std::vector<std::unique_ptr<Sleeve>> m_sleeves;
-    FrameStepper m_steps;
     std::optional<QString> m_pointerOver;
     RenderCache<NoKey, Sprite> m_edges;
 };

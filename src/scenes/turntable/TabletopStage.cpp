@@ -38,7 +38,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     , m_controller(turntable.controller())
     , m_library(library)
     , m_clock(clock)
-    , m_pile(library, turntable, store)
+    , m_pile(library, turntable, store, m_frames)
     , m_sleeveArt(700, store)
     , m_gestures(new StageGestures(*this, turntable, m_pile, m_fit, m_motion))
     , m_keys(new StageKeys(this, turntable, m_motion))
@@ -46,7 +46,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     , m_powerLamp(m_frames, 0.3, timing::easeInOut(), turntable.power() ? 1 : 0)
     , m_targetLight(m_frames, 0.3, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
     , m_targetGlow(m_frames, 0.4, timing::easeInOut(), turntable.targetLight() ? 1 : 0)
-    , m_knob(turntable.power())
+    , m_knob(m_frames, turntable.power())
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,7 +58,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
     // until everything is at rest again.
     connectDeckState(m_turntable, this, &TabletopStage::wakeFromModel);
     connectDeckMotion(m_turntable, this, &TabletopStage::wakeFromModel);
-    connect(&m_turntable, &Turntable::flippingChanged, this, &TabletopStage::followFlipping);
+    connect(&m_turntable, &Turntable::flippingChanged, this, [this](bool flipping) { m_flip.follow(flipping); });
     connect(&m_turntable, &Turntable::recordChanged, this, &TabletopStage::followRecord);
     connect(&m_turntable, &Turntable::sleeveAwayChanged, this, [this] {
         const double progress = m_sleeveTween.value();
@@ -86,7 +86,7 @@ TabletopStage::TabletopStage(Turntable &turntable, LibraryAccess &library, Clock
 
     m_sleeveTo = m_sleeveFrom
         = SleeveLook::of(m_turntable.sleeveAway(), m_turntable.sleeveArriving(), m_turntable.sleeveEmpty());
-    followFlipping(m_turntable.flipping());
+    m_flip.follow(m_turntable.flipping());
     followRecord();
     m_frames.start();
 }
@@ -141,14 +141,6 @@ void TabletopStage::wake()
     m_frames.start();
 }
 
-void TabletopStage::followFlipping(bool flipping)
-{
-    if (flipping && Motion::isEnabled())
-        m_flipStart = m_clock.now();
-    else
-        m_flipStart.reset();
-}
-
 void TabletopStage::followRecord()
 {
     const std::optional<Record> &record = m_turntable.record();
@@ -162,43 +154,40 @@ std::optional<StageDiscPose> TabletopStage::discPose() const
     return stageDiscPose(move, m_turntable.place(), move && !Motion::isEnabled() ? move->end() : m_clock.now());
 }
 
-bool TabletopStage::somethingMoves() const
+bool TabletopStage::atRest() const
 {
-    return m_frames.isAnimating() || m_knob.isMoving() || m_pile.isMoving() || m_flipStart.has_value()
-        || m_turntable.discMove().has_value();
+    return !m_motion.isMoving() && !m_turntable.flipping() && !m_turntable.discMove() && !m_frames.isAnimating();
 }
 
 bool TabletopStage::turnsEvenly() const
 {
     // A record turning at its speed, the arm in its groove or up: the label turns by 6.7 degrees
     // a frame at 30 frames a second (33 rpm), its rim a few points; anything else on the stage
-    // (a hand on a control, the pile, a lamp, the sleeve) goes at the display's rate.
-    return m_motion.isSteady() && !m_knob.isMoving() && !m_pile.isMoving() && !m_flipStart
-        && !m_turntable.discMove() && !m_gestures->pressed();
+    // (a hand on a control, a disc on its way, and any of the stage's animations, which the
+    // subscription itself sees) goes at the display's rate.
+    return m_motion.isSteady() && !m_turntable.discMove() && !m_gestures->pressed();
 }
 
 void TabletopStage::advanceFrame()
 {
-    const auto [t, dt] = m_frames.next();
+    const double t = m_frames.next().seconds;
     ++m_frameCount;
 
     const DeckInputs inputs = deckInputs(DeckSnapshot::of(m_turntable, m_clock.now()));
-    if (Motion::isEnabled()) {
+    // With motion off the deck is where it is going (the animations are at their ends
+    // already); a playing record still turns.
+    if (Motion::isEnabled())
         m_motion.step(t, inputs);
-    } else {
-        // Everything where it is going; a playing record still turns.
+    else
         m_motion.jump(t, inputs);
-        m_knob.finish();
-        m_pile.finish();
-        m_flipStart.reset();
-    }
-    m_knob.advance(dt);
-    const bool pileMoving = m_pile.advance(t);
+    m_pile.dropLeft();
+    const bool pileMoving = m_pile.isMoving();
     if (pileMoving)
         m_drawings.invalidateBack();
     const std::optional<StageDiscPose> pose = discPose();
     const DeckFrameState live = liveState(t, pose);
-    const bool whole = pileMoving || !m_drawings.backValid() || m_turntable.discMove() || m_flipStart || m_sleeveTween.isMoving();
+    const bool whole = pileMoving || !m_drawings.backValid() || m_turntable.discMove() || m_flip.isMoving()
+        || m_sleeveTween.isMoving();
     if (!m_drawings.holdsDeck()) {
         // The table alone shows until the deck's drawings arrive, and nothing on it moves.
         m_lastDamage = QRegion();
@@ -223,8 +212,7 @@ void TabletopStage::advanceFrame()
     m_shownWhole = whole || !m_drawings.holdsDeck();
     m_frames.setSteady(turnsEvenly());
 
-    if (!m_motion.isMoving() && !m_turntable.flipping() && !m_turntable.discMove() && !somethingMoves()
-        && !m_stillCheckPosted) {
+    if (atRest() && !m_stillCheckPosted) {
         // Rest is confirmed once more after the events already queued, which may wake the deck.
         m_stillCheckPosted = true;
         QMetaObject::invokeMethod(this, &TabletopStage::confirmStill, Qt::QueuedConnection);
@@ -234,7 +222,7 @@ void TabletopStage::advanceFrame()
 void TabletopStage::confirmStill()
 {
     m_stillCheckPosted = false;
-    if (m_motion.isMoving() || m_turntable.flipping() || somethingMoves())
+    if (!atRest())
         return;
     m_still = true;
     m_frames.stop();
@@ -257,8 +245,7 @@ void TabletopStage::paintDisc(QPainter &painter, const StageDiscPose &pose, doub
     if (!record || faceUp < 0 || faceUp >= record->sides.size())
         return;
     const DiscFace face = DiscFace::make(*record, record->sides[faceUp]);
-    const FlipPose flip
-        = FlipPose::at(m_flipStart ? std::optional(secondsBetween(*m_flipStart, m_clock.now())) : std::nullopt);
+    const FlipPose flip = m_flip.pose();
     const DiscShadow shadow = DiscShadow::of(pose.lift, flip.scale);
     const double spin = m_turntable.settled() ? m_motion.rotation() : 0.0;
     const double squash = std::max(std::abs(std::cos(flip.angle * M_PI / 180)), 0.02);
@@ -342,7 +329,7 @@ DeckFrameState TabletopStage::liveState(double t, const std::optional<StageDiscP
     DeckFrameState state = frameState(t);
     const std::optional<Record> &record = m_turntable.record();
     const qint64 faceUp = m_turntable.faceUp();
-    const bool seated = pose && *pose == StageDiscPose{} && !m_flipStart;
+    const bool seated = pose && *pose == StageDiscPose{} && !m_flip.isMoving();
     if (seated && record && faceUp >= 0 && faceUp < record->sides.size()) {
         // A disc at rest on the platter: the deck's own drawing, which turns only the label.
         state.face = DiscFace::make(*record, record->sides[faceUp]);

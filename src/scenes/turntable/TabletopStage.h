@@ -7,6 +7,7 @@
 #include "scenes/deck/DeckFrame.h"
 #include "scenes/deck/DeckMotion.h"
 #include "scenes/deck/PowerKnob.h"
+#include "scenes/turntable/FlipMotion.h"
 #include "scenes/turntable/Pile.h"
 #include "scenes/turntable/StageDrawings.h"
 #include "scenes/turntable/StageFit.h"
@@ -31,7 +32,9 @@ class Turntable;
 // sleeves, the cables, the deck, the record's sleeve and the disc, and the deck's live
 // parts driven frame by frame from the turntable and the player. Its drawings made ahead and
 // its back layer are `StageDrawings`, what the pointer does on it `StageGestures`. The frame
-// loop runs only while something moves.
+// loop runs only while something moves: the deck's own motion, which the stage holds it for,
+// a disc on its way or a flip under way on the turntable, or one of the stage's animations
+// (the sleeve, the lamps, the knob, the pile's sleeves, the flip).
 class TabletopStage : public QWidget {
     Q_OBJECT
 
@@ -116,11 +119,10 @@ private:
     const SoundOutputs *m_outputs = nullptr;
     void wake();
     void confirmStill();
-    // Whether anything on the table moves: its animations, the knob, the pile, a flip or a disc on its way.
-    bool somethingMoves() const;
+    // Nothing on the table moves: the deck, the turntable's flip or disc, the animations.
+    bool atRest() const;
     // Only the record turns, evenly: the frame clock may go at half rate.
     bool turnsEvenly() const;
-    void followFlipping(bool flipping);
     void followRecord();
     // Shows a part of the drawings made ahead.
     void drawingsArrived();
@@ -148,7 +150,7 @@ private:
     bool m_stillCheckPosted = false;
     FrameSubscription m_frames{*this, m_clock, [this] { advanceFrame(); }};
     int m_frameCount = 0;
-    std::optional<Instant> m_flipStart;
+    FlipMotion m_flip{m_frames, m_clock};
 
     Pile m_pile;
     CoverArt m_sleeveArt;

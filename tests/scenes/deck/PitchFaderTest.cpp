@@ -3,6 +3,10 @@
 #include "scenes/deck/PitchFader.h"
 #include "scenes/deck/PowerKnob.h"
 
+#include "core/ManualClock.h"
+
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,22 +87,36 @@ TEST(HardwareLabel, PitchTextCarriesASignOnlyWhenPositive)
 
 TEST(PowerKnobMotion, TurnsTo60WithASlightOvershootAndBack)
 {
-    PowerKnobMotion knob;
+    ManualClock clock;
+    QWidget scene;
+    FrameSubscription frames(scene, clock, [] {});
+    const auto frame = [&] {
+        clock.advanceSeconds(1.0 / 60);
+        frames.next();
+    };
+    PowerKnobMotion knob(frames, false);
     EXPECT_EQ(knob.angle(), 0.0);
-    EXPECT_FALSE(knob.isMoving());
+    EXPECT_FALSE(frames.isAnimating());
     knob.setPower(true);
+    EXPECT_TRUE(frames.isRunning()) << "the turn runs the scene's frames";
     double peak = 0.0;
     for (int i = 0; i < 120; ++i) {
-        knob.advance(1.0 / 60);
+        frame();
         peak = std::max(peak, knob.angle());
     }
     EXPECT_GT(peak, 61.0);
     EXPECT_LT(peak, 75.0);
     EXPECT_NEAR(knob.angle(), 60.0, 0.01);
-    EXPECT_FALSE(knob.isMoving());
+    EXPECT_FALSE(frames.isAnimating());
     knob.setPower(false);
-    EXPECT_TRUE(knob.isMoving());
+    EXPECT_TRUE(frames.isAnimating());
     for (int i = 0; i < 120; ++i)
-        knob.advance(1.0 / 60);
+        frame();
     EXPECT_NEAR(knob.angle(), 0.0, 0.01);
+
+    // The scene's settle turns it all the way at once.
+    knob.setPower(true);
+    frames.settle();
+    EXPECT_EQ(knob.angle(), PowerKnobMotion::onAngle);
+    EXPECT_FALSE(frames.isAnimating());
 }

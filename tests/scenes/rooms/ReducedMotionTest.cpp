@@ -170,11 +170,12 @@ TEST_F(ReducedMotion, EveryTransitionIsAtItsEndAfterOneFrame)
          }},
         {"the heap beside the deck takes its new sleeves in place",
          [&] {
+             const QList<ShelfEntry> before = stage().pile().visible();
              const Record &next = f.library.records[3];
              f.deck.turntable.load(next, false);
              for (int i = 0; i < 200 && f.deck.turntable.record()->id != next.id; ++i)
                  f.deck.advance(0.02);
-             ASSERT_TRUE(stage().pile().isMoving());
+             ASSERT_NE(stage().pile().visible(), before);
          },
          [&] { EXPECT_FALSE(stage().pile().isMoving()); }},
         {"the drawer opens",

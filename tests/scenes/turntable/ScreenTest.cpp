@@ -187,6 +187,15 @@ TEST_F(ScreenTest, ARecordThatOnlyTurnsGoesAtHalfTheFrameRate)
     EXPECT_EQ(clock.interval(), FrameClock::intervalMs);
     frames(stage, 1);
     EXPECT_EQ(clock.interval(), FrameClock::steadyIntervalMs);
+
+    // A sleeve of the heap rising under the pointer, from the moment it starts.
+    stage.pile().pointerMoved(pile::slotCentre(0));
+    EXPECT_EQ(clock.interval(), FrameClock::intervalMs);
+    frames(stage, 0.2);
+    EXPECT_EQ(clock.interval(), FrameClock::intervalMs);
+    frames(stage, 1.5);
+    EXPECT_FALSE(stage.pile().isMoving());
+    EXPECT_EQ(clock.interval(), FrameClock::steadyIntervalMs);
 }
 
 TEST_F(ScreenTest, ReadoutTellsWhatTheDeckIsDoing)
