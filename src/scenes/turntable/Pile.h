@@ -59,7 +59,8 @@ public:
     int edgesRenderCount() const { return m_edges.renderCount(); }
 
 Q_SIGNALS:
-    // Something to redraw; `moving` when the springs need frames.
+    // Something to redraw (the heap or the hover changed, a cover arrived); the springs ask
+    // for frames themselves.
     void changed();
 
 private:
