@@ -53,6 +53,13 @@ SpineLook WallFramePainter::spineLook(const ShelfEntry &entry, int thickness)
 void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dpr, const QRectF &exposed)
 {
     const WallLayout &layout = frame.layout;
+    if (m_wallDrawings.lacksWall(frame.size, frame.clearRight, dpr))
+        m_wallDrawings.makeAlongside(frame.size, frame.clearRight, layout.boardWidth(), dpr, [&] {
+            // The shadows every frame draws, the same at any size.
+            coverShadow(dpr);
+            m_runShadow.prepare(dpr);
+            m_bookEnd.sprite(dpr);
+        });
     const QImage &wall = m_wallDrawings.wall(frame.size, frame.clearRight, dpr);
     // The wall only where no row of spines covers it: the spines are opaque.
     QRegion bare(exposed.toAlignedRect());
