@@ -77,10 +77,7 @@ public:
     void paint(QPainter &painter, QPointF base, double width, qreal devicePixelRatio);
     // The shadow of a single spine lifted off its row.
     void paintSingle(QPainter &painter, const QRectF &spine, qreal devicePixelRatio);
-    // Makes the shadow's parts ahead of the frame that needs them.
-    void prepare(qreal devicePixelRatio) { parts(devicePixelRatio); }
 
-private:
     // The shadow of a short run, whose ends are drawn as they are, and its middle's top and
     // bottom edges drawn out long, so that no run is ever drawn stretched.
     struct Parts {
@@ -88,7 +85,12 @@ private:
         QImage top;
         QImage bottom;
     };
-    const Parts &parts(qreal dpr);
+    // The parts, made on any thread, and taken in ahead of the frame that needs them.
+    static Parts render(qreal devicePixelRatio);
+    void put(qreal devicePixelRatio, Parts parts) { m_parts.put(NoKey{}, devicePixelRatio, std::move(parts)); }
+
+private:
+    const Parts &parts(qreal dpr) { return m_parts.get(NoKey{}, dpr, [dpr] { return render(dpr); }); }
     RenderCache<NoKey, Parts> m_parts;
 };
 

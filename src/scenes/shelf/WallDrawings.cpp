@@ -36,17 +36,6 @@ QCoro::Task<> WallDrawings::make(QSize size, double clearRight, double boardWidt
     Q_EMIT made();
 }
 
-void WallDrawings::makeAlongside(QSize size, double clearRight, double boardWidth, qreal dpr,
-                                 const std::function<void()> &meanwhile)
-{
-    QImage wall = velloran::makeAlongside([size, clearRight, dpr] { return WallBackground::render(size, clearRight, dpr); },
-                                          [&] {
-                                              m_boards.sprite(boardWidth, dpr);
-                                              meanwhile();
-                                          });
-    m_wall.put(size, clearRight, dpr, std::move(wall));
-}
-
 QRectF WallDrawings::wallPixels(const QImage &wall, QSize size, const QRectF &area, qreal dpr)
 {
     if (wall.size() == size * dpr)

@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <QSize>
 
-#include <functional>
+#include <utility>
 
 class QPainter;
 
@@ -29,9 +29,9 @@ public:
     // Whether a frame finds neither its wall nor one being made: the first frame, or the first
     // at another pixel ratio.
     bool lacksWall(QSize size, double clearRight, qreal dpr) const { return !m_making && !m_wall.holds(size, clearRight, dpr); }
-    // For such a frame: the wall made on the drawing thread while this thread makes the board
-    // and then `meanwhile` (the frame's other drawings), rather than all of it here in turn.
-    void makeAlongside(QSize size, double clearRight, double boardWidth, qreal dpr, const std::function<void()> &meanwhile);
+    // The wall made elsewhere for such a frame (see WallFramePainter), and its board made here.
+    void putWall(QSize size, double clearRight, qreal dpr, QImage wall) { m_wall.put(size, clearRight, dpr, std::move(wall)); }
+    void makeBoard(double boardWidth, qreal dpr) { m_boards.sprite(boardWidth, dpr); }
 
     // The wall for a window, or while new ones are being made the last one drawn.
     const QImage &wall(QSize size, double clearRight, qreal dpr) { return m_wall.image(size, clearRight, dpr, m_making); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/shelf/WallFramePainter.h"
 
+#include "paint/DrawingThread.h"
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
@@ -10,6 +11,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -54,12 +56,7 @@ void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dp
 {
     const WallLayout &layout = frame.layout;
     if (m_wallDrawings.lacksWall(frame.size, frame.clearRight, dpr))
-        m_wallDrawings.makeAlongside(frame.size, frame.clearRight, layout.boardWidth(), dpr, [&] {
-            // The shadows every frame draws, the same at any size.
-            coverShadow(dpr);
-            m_runShadow.prepare(dpr);
-            m_bookEnd.sprite(dpr);
-        });
+        makeDrawingsAlongside(frame, dpr);
     const QImage &wall = m_wallDrawings.wall(frame.size, frame.clearRight, dpr);
     // The wall only where no row of spines covers it: the spines are opaque.
     QRegion bare(exposed.toAlignedRect());
@@ -89,6 +86,23 @@ void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dp
     painter.restore();
     WallScrollBar{QSizeF(frame.size), layout.contentHeight, frame.scroll}.paint(painter, frame.scrollBarOpening,
                                                                                  frame.scrollBarGrabbed);
+}
+
+void WallFramePainter::makeDrawingsAlongside(const WallFrame &frame, qreal dpr)
+{
+    // Split in two about equal halves: the wall and the spines' shadow on the drawing thread,
+    // the board and the other shadows here.
+    auto [wall, runShadow] = makeAlongside(
+        [size = frame.size, clearRight = frame.clearRight, dpr] {
+            return std::pair(WallBackground::render(size, clearRight, dpr), SpineRunShadow::render(dpr));
+        },
+        [&] {
+            m_wallDrawings.makeBoard(frame.layout.boardWidth(), dpr);
+            coverShadow(dpr);
+            m_bookEnd.sprite(dpr);
+        });
+    m_wallDrawings.putWall(frame.size, frame.clearRight, dpr, std::move(wall));
+    m_runShadow.put(dpr, std::move(runShadow));
 }
 
 void WallFramePainter::paintHeaders(QPainter &painter, const WallFrame &frame, const QRectF &visible)

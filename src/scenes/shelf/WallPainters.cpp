@@ -12,7 +12,10 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace velloran::shelf {
 
@@ -92,6 +95,53 @@ void paintSconce(QPainter &p, QPointF at, double strength)
     p.drawEllipse(at + QPointF(0, 22), 40, 14);
 }
 
+// The paint's gentle unevenness, so the wall reads as plaster, not as a flat colour: faint dots
+// strewn over the wall. They are laid down in the order they were strewn (where two overlap,
+// the later one is on top), a band of rows at a time, each band finding its own by their tops.
+class PlasterDots {
+public:
+    PlasterDots(double w, double h)
+    {
+        XorShift dice(0x51A7E5EEDULL);
+        const int count = int(w * h / 900);
+        m_dots.reserve(size_t(std::max(0, count)));
+        for (int i = 0; i < count; ++i) {
+            const QPointF at(dice.fraction(100'000) * w, dice.fraction(100'000) * h);
+            const bool light = dice.fraction(2) > 0.4;
+            m_dots.push_back({QRectF(at, QSizeF(side, side)), light});
+        }
+        m_byTop.resize(m_dots.size());
+        std::iota(m_byTop.begin(), m_byTop.end(), 0u);
+        std::stable_sort(m_byTop.begin(), m_byTop.end(),
+                         [&](quint32 a, quint32 b) { return m_dots[a].rect.top() < m_dots[b].rect.top(); });
+    }
+
+    void paint(QPainter &p, const QRectF &band) const
+    {
+        const auto topBelow = [&](double y) {
+            return std::lower_bound(m_byTop.begin(), m_byTop.end(), y,
+                                    [&](quint32 i, double v) { return m_dots[i].rect.top() < v; });
+        };
+        // A margin past each edge, so rounding never leaves out a dot the test below keeps.
+        std::vector<quint32> shown(topBelow(band.top() - 2 * side), topBelow(band.bottom() + side));
+        std::sort(shown.begin(), shown.end());
+        for (const quint32 i : shown) {
+            const Dot &dot = m_dots[i];
+            if (dot.rect.intersects(band))
+                p.fillRect(dot.rect, dot.light ? QColor(255, 246, 230, 10) : QColor(80, 60, 40, 10));
+        }
+    }
+
+private:
+    static constexpr double side = 1.2;
+    struct Dot {
+        QRectF rect;
+        bool light = false;
+    };
+    std::vector<Dot> m_dots;
+    std::vector<quint32> m_byTop;
+};
+
 } // namespace
 
 QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
@@ -107,18 +157,11 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     const double floor = h - skirtingHeight;
     const double rail = std::max(200.0, floor * 0.64);
 
+    const PlasterDots dots(w, h);
     // Drawn a band of rows at a time where its fills are tall: the raster engine would hand each
     // of them to its pooled thread and wait, and on busy cores each wait costs more than the fill.
     paintInShortBands(p, whole, [&](const QRectF &band) {
-        // The paint's gentle unevenness, so the wall reads as plaster, not as a flat colour.
-        XorShift dice(0x51A7E5EEDULL);
-        for (int i = 0; i < int(w * h / 900); ++i) {
-            const QPointF at(dice.fraction(100'000) * w, dice.fraction(100'000) * h);
-            const bool light = dice.fraction(2) > 0.4;
-            const QRectF dot(at, QSizeF(1.2, 1.2));
-            if (dot.intersects(band))
-                p.fillRect(dot, light ? QColor(255, 246, 230, 10) : QColor(80, 60, 40, 10));
-        }
+        dots.paint(p, band);
 
         // Panelling: a dado rail at two thirds of the way down, tall panels above it, short ones
         // below, on a pitch anchored to the wall's centre so both edges end alike.
