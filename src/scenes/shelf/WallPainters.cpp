@@ -299,17 +299,35 @@ Sprite OakShelfRenderer::render(double width, qreal dpr)
     front.setColorAt(0.5, oak);
     front.setColorAt(1.0, oak.darker(128));
     p.fillRect(QRectF(0, 0, width, depth), front);
-    p.save();
-    p.setClipRect(QRectF(0, -topSliver, width, depth + topSliver));
+    struct Streak {
+        double y = 0;
+        double phase = 0;
+        double wave = 0;
+        double period = 0;
+        QPen pen;
+    };
+    std::vector<Streak> streaks;
     for (double y = -topSliver + 0.6; y < depth; y += 1.3) {
         const double v = grain.fraction(1'000'003);
         const double phase = grain.fraction(1000) * 6.283;
         const double wave = 0.3 + 0.9 * grain.fraction(1000);
         const double period = 90 + 200 * grain.fraction(1000);
-        const auto at = [&](double x) { return QPointF(x, y + wave * std::sin(phase + x / period)); };
         QColor c = v > 0.82 ? QColor(226, 182, 128, 40) : v < 0.2 ? QColor(62, 34, 16, 70) : QColor(80, 48, 24, 22);
-        strokeInPieces(p, QPen(c, 0.5 + 0.9 * grain.fraction(1000)), 0, width, 30, at);
+        streaks.push_back({y, phase, wave, period, QPen(c, 0.5 + 0.9 * grain.fraction(1000))});
     }
+    constexpr double piece = 30;
+    // Where a piece is wider than a column of 40 pixels (at a pixel ratio of 1.5 or more), the
+    // engine would hand each of the board's hundreds of pieces to its pooled thread and wait.
+    constexpr int columnPixels = 40;
+    const QRectF edge(0, -topSliver, width, depth + topSliver);
+    p.save();
+    p.setClipRect(edge);
+    paintInNarrowColumns(p, edge, piece * dpr > columnPixels ? columnPixels : 0, [&](const QRectF &column) {
+        for (const Streak &s : streaks)
+            strokeInPiecesWithin(p, s.pen, 0, width, piece, column.left(), column.right(), [&](double x) {
+                return QPointF(x, s.y + s.wave * std::sin(s.phase + x / s.period));
+            });
+    });
     p.restore();
     // The arris: a bright line where the lit top meets the front, and the dark underside.
     p.fillRect(QRectF(0, -0.6, width, 1.2), QColor(255, 222, 170, 110));
