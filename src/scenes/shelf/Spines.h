@@ -85,11 +85,11 @@ public:
         QImage top;
         QImage bottom;
     };
-    // The parts, made on any thread, and taken in ahead of the frame that needs them.
-    static Parts render(qreal devicePixelRatio);
-    void put(qreal devicePixelRatio, Parts parts) { m_parts.put(NoKey{}, devicePixelRatio, std::move(parts)); }
+    // Makes the parts ahead of the frame that needs them.
+    void prepare(qreal devicePixelRatio) { parts(devicePixelRatio); }
 
 private:
+    static Parts render(qreal dpr);
     const Parts &parts(qreal dpr) { return m_parts.get(NoKey{}, dpr, [dpr] { return render(dpr); }); }
     RenderCache<NoKey, Parts> m_parts;
 };

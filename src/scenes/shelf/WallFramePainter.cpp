@@ -90,19 +90,16 @@ void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dp
 
 void WallFramePainter::makeDrawingsAlongside(const WallFrame &frame, qreal dpr)
 {
-    // Split in two about equal halves: the wall and the spines' shadow on the drawing thread,
-    // the board and the other shadows here.
-    auto [wall, runShadow] = makeAlongside(
-        [size = frame.size, clearRight = frame.clearRight, dpr] {
-            return std::pair(WallBackground::render(size, clearRight, dpr), SpineRunShadow::render(dpr));
-        },
-        [&] {
-            m_wallDrawings.makeBoard(frame.layout.boardWidth(), dpr);
-            coverShadow(dpr);
-            m_bookEnd.sprite(dpr);
-        });
+    // The wall on the drawing thread; the board and the shadows, about as long, here.
+    QImage wall = makeAlongside([size = frame.size, clearRight = frame.clearRight,
+                                 dpr] { return WallBackground::render(size, clearRight, dpr); },
+                                [&] {
+                                    m_wallDrawings.makeBoard(frame.layout.boardWidth(), dpr);
+                                    coverShadow(dpr);
+                                    m_runShadow.prepare(dpr);
+                                    m_bookEnd.sprite(dpr);
+                                });
     m_wallDrawings.putWall(frame.size, frame.clearRight, dpr, std::move(wall));
-    m_runShadow.put(dpr, std::move(runShadow));
 }
 
 void WallFramePainter::paintHeaders(QPainter &painter, const WallFrame &frame, const QRectF &visible)
