@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scenes/shelf/WallFramePainter.h"
 
-#include "paint/DrawingThread.h"
 #include "paint/FocusRing.h"
 #include "paint/Fonts.h"
 #include "paint/SoftShadow.h"
@@ -90,15 +89,14 @@ void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dp
 
 void WallFramePainter::makeDrawingsAlongside(const WallFrame &frame, qreal dpr)
 {
-    // The wall on the drawing thread; the board and the shadows, about as long, here.
-    QImage wall = makeAlongside([size = frame.size, clearRight = frame.clearRight,
-                                 dpr] { return WallBackground::render(size, clearRight, dpr); },
-                                [&] {
-                                    m_wallDrawings.makeBoard(frame.layout.boardWidth(), dpr);
-                                    coverShadow(dpr);
-                                    m_runShadow.prepare(dpr);
-                                    m_bookEnd.sprite(dpr);
-                                });
+    // The wall shared between the drawing thread and this one, which first makes the board and
+    // the shadows.
+    QImage wall = WallBackground::renderAlongside(frame.size, frame.clearRight, dpr, [&] {
+        m_wallDrawings.makeBoard(frame.layout.boardWidth(), dpr);
+        coverShadow(dpr);
+        m_runShadow.prepare(dpr);
+        m_bookEnd.sprite(dpr);
+    });
     m_wallDrawings.putWall(frame.size, frame.clearRight, dpr, std::move(wall));
 }
 

@@ -2,6 +2,7 @@
 #include "scenes/shelf/WallPainters.h"
 
 #include "core/XorShift.h"
+#include "paint/DrawingThread.h"
 #include "paint/PaintingThreads.h"
 #include "paint/PiecewiseStroke.h"
 #include "paint/ScreenFill.h"
@@ -22,6 +23,18 @@ namespace velloran::shelf {
 namespace {
 
 const QColor wallPaint(180, 158, 128);
+
+// The wall lights' height, and how far below it their fixtures reach, shadows and all.
+constexpr double lightY = 16;
+constexpr double fixtureReach = 120;
+
+// The device rows of the wall one drawing of it covers, their area in points, and the wall's.
+struct WallRows {
+    int first = 0;
+    int end = 0;
+    QRectF area;
+    QRectF wall;
+};
 constexpr double skirtingHeight = 58;
 constexpr double panelPitch = 280;
 
@@ -48,15 +61,44 @@ void paintPanel(QPainter &p, const QRectF &panel)
     p.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void paintSconce(QPainter &p, QPointF at, double strength)
+// A light laid on in the screen mode over the wall's rows `rows` draws (all of them when it
+// draws the whole wall): the painter's clip, which keeps the rest to those rows, set aside.
+void screenOver(QPainter &p, const QRectF &area, const QBrush &light, const WallRows &rows)
+{
+    const bool clipped = p.hasClipping();
+    p.setClipping(false);
+    fillScreened(p, area, light, rows.first, rows.end);
+    p.setClipping(clipped);
+}
+
+void paintSconceFixture(QPainter &p, QPointF at);
+
+void paintSconce(QPainter &p, QPointF at, double strength, const WallRows &rows)
 {
     // The pool of light thrown up and down the wall.
     QRadialGradient pool(at + QPointF(0, 30), 340);
     pool.setColorAt(0.0, QColor(255, 214, 150, int(120 * strength)));
     pool.setColorAt(0.35, QColor(255, 196, 120, int(44 * strength)));
     pool.setColorAt(1.0, QColor(255, 180, 100, 0));
-    fillScreened(p, QRectF(at.x() - 360, at.y() - 360, 720, 760), pool);
+    const QRectF reach(at.x() - 360, at.y() - 360, 720, 760);
+    if (!reach.intersects(rows.area))
+        return;
+    screenOver(p, reach, pool, rows);
 
+    // The fixture, drawn only by the drawing of the rows it stands in, and there unclipped: the
+    // engine shades a thin line under a clip a little differently.
+    const QRectF fixture(at.x() - 60, at.y() - 30, 120, fixtureReach);
+    if (!fixture.intersects(rows.area))
+        return;
+    const bool clipped = p.hasClipping();
+    if (rows.area.contains(fixture.intersected(rows.wall)))
+        p.setClipping(false);
+    paintSconceFixture(p, at);
+    p.setClipping(clipped);
+}
+
+void paintSconceFixture(QPainter &p, QPointF at)
+{
     // Back plate and arm in aged brass.
     QPainterPath plate;
     plate.addRoundedRect(QRectF(at.x() - 7, at.y() + 18, 14, 34), 6, 6);
@@ -148,7 +190,44 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
 {
     QImage image(windowSize * dpr, QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
-    image.fill(wallPaint);
+    renderRows(image, windowSize, clearRight, 0, image.height());
+    return image;
+}
+
+QImage WallBackground::renderAlongside(QSize windowSize, double clearRight, qreal dpr, const std::function<void()> &meanwhile)
+{
+    QImage image(windowSize * dpr, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    // The lower seven tenths on the drawing thread, through an image of their own over the same
+    // pixels (each thread's painter on its own rows; a copy of `image` would take its pixels
+    // apart); the rest here after `meanwhile`. Cut on the grid of the bands the wall is drawn
+    // in, so each band is drawn whole by one of them.
+    // Below the lights' fixtures, which the upper part draws whole.
+    const int below = int(std::ceil((lightY - 30 + fixtureReach) * dpr / 64)) * 64;
+    const int cut = std::clamp(std::max(int(image.height() * 0.3) / 64 * 64, below), 0, image.height());
+    makeAlongside(
+        [pixels = image.bits(), size = image.size(), stride = image.bytesPerLine(), windowSize, clearRight, dpr, cut] {
+            QImage lower(pixels, size.width(), size.height(), stride, QImage::Format_RGB32);
+            lower.setDevicePixelRatio(dpr);
+            renderRows(lower, windowSize, clearRight, cut, size.height());
+            return true;
+        },
+        [&] {
+            meanwhile();
+            renderRows(image, windowSize, clearRight, 0, cut);
+        });
+    return image;
+}
+
+void WallBackground::renderRows(QImage &image, QSize windowSize, double clearRight, int firstRow, int endRow)
+{
+    if (firstRow >= endRow)
+        return;
+    const qreal dpr = image.devicePixelRatio();
+    for (int y = firstRow; y < endRow; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(row, row + image.width(), wallPaint.rgb());
+    }
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double w = windowSize.width();
@@ -156,11 +235,15 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     const QRectF whole(0, 0, w, h);
     const double floor = h - skirtingHeight;
     const double rail = std::max(200.0, floor * 0.64);
+    const bool part = firstRow > 0 || endRow < image.height();
+    const WallRows rows{firstRow, endRow, part ? QRectF(0, firstRow / dpr, w, (endRow - firstRow) / dpr) : whole, whole};
+    if (part)
+        p.setClipRect(rows.area);
 
     const PlasterDots dots(w, h);
     // Drawn a band of rows at a time where its fills are tall: the raster engine would hand each
     // of them to its pooled thread and wait, and on busy cores each wait costs more than the fill.
-    paintInShortBands(p, whole, [&](const QRectF &band) {
+    paintInShortBands(p, rows.area, [&](const QRectF &band) {
         dots.paint(p, band);
 
         // Panelling: a dado rail at two thirds of the way down, tall panels above it, short ones
@@ -188,16 +271,15 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     lamp.setColorAt(0.0, QColor(255, 206, 150, 110));
     lamp.setColorAt(0.45, QColor(255, 190, 120, 38));
     lamp.setColorAt(1.0, QColor(255, 180, 110, 0));
-    fillScreened(p, whole, lamp);
+    screenOver(p, whole, lamp, rows);
 
     // Wall lights, kept clear of the floating controls.
-    const double lightY = 16;
-    paintSconce(p, QPointF(std::round(w * 0.36), lightY), 1.0);
+    paintSconce(p, QPointF(std::round(w * 0.36), lightY), 1.0, rows);
     const double second = std::round(w * 0.7);
     if (second + 60 < clearRight)
-        paintSconce(p, QPointF(second, lightY), 0.7);
+        paintSconce(p, QPointF(second, lightY), 0.7, rows);
 
-    paintInShortBands(p, whole, [&](const QRectF &) {
+    paintInShortBands(p, rows.area, [&](const QRectF &) {
         // The skirting: a painted board along the floor with a moulded top, a touch darker.
         const QRectF skirting(0, floor, w, skirtingHeight);
         QLinearGradient board(0, floor, 0, h);
@@ -218,8 +300,6 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
         edges.setColorAt(1.0, QColor(14, 7, 20, 135));
         p.fillRect(whole, edges);
     });
-    p.end();
-    return image;
 }
 
 const QImage &WallBackground::image(QSize windowSize, double clearRight, qreal dpr, bool makeshift)
