@@ -139,42 +139,44 @@ const QImage &SpineRenderer::image(const SpineLook &look, qreal dpr, QSize pixel
     return m_last;
 }
 
-SpineRunShadow::Parts SpineRunShadow::render(qreal dpr)
+const SpineRunShadow::Parts &SpineRunShadow::parts(qreal dpr)
 {
-    // The two shadows a spine casts: a tight dark one and a wide warm one.
-    QPainterPath run;
-    run.addRect(QRectF(0, 0, shadowRunWidth, spineHeight));
-    const Sprite tight = softShadow(run, 1.5, QColor(0, 0, 0, 89), QPointF(1, 1), dpr);
-    const Sprite wide = softShadow(run, 6, QColor(58, 36, 18, 56), QPointF(3, 3), dpr);
-    // Whole device pixels on every side, so the parts are copied, never resampled.
-    QRectF bounds = QRectF(tight.origin, tight.logicalSize()).united(QRectF(wide.origin, wide.logicalSize()));
-    bounds = QRectF(QPointF(std::floor(bounds.left()), std::floor(bounds.top())),
-                    QPointF(std::ceil(bounds.right()), std::ceil(bounds.bottom())));
-    QImage image = makeCanvas(bounds.size(), dpr);
-    QPainter p(&image);
-    p.translate(-bounds.topLeft());
-    wide.draw(p);
-    tight.draw(p);
-    p.end();
-    Parts parts;
-    parts.run = Sprite{image, bounds.topLeft()};
-    // A column from the middle, where the shadow no longer changes along the run.
-    const int column = int((shadowRunWidth / 2 - bounds.left()) * dpr);
-    const auto band = [&](double from, double to) {
-        const int y0 = int(std::round((from - bounds.top()) * dpr));
-        const int y1 = int(std::round((to - bounds.top()) * dpr));
-        QImage strip(int(longBand * dpr), y1 - y0, QImage::Format_ARGB32_Premultiplied);
-        for (int y = y0; y < y1; ++y) {
-            const QRgb value = reinterpret_cast<const QRgb *>(image.constScanLine(y))[column];
-            auto *line = reinterpret_cast<QRgb *>(strip.scanLine(y - y0));
-            std::fill(line, line + strip.width(), value);
-        }
-        strip.setDevicePixelRatio(dpr);
-        return strip;
-    };
-    parts.top = band(bounds.top(), edgeBand);
-    parts.bottom = band(spineHeight - edgeBand, bounds.bottom());
-    return parts;
+    return m_parts.get(NoKey{}, dpr, [dpr] {
+        // The two shadows a spine casts: a tight dark one and a wide warm one.
+        QPainterPath run;
+        run.addRect(QRectF(0, 0, shadowRunWidth, spineHeight));
+        const Sprite tight = softShadow(run, 1.5, QColor(0, 0, 0, 89), QPointF(1, 1), dpr);
+        const Sprite wide = softShadow(run, 6, QColor(58, 36, 18, 56), QPointF(3, 3), dpr);
+        // Whole device pixels on every side, so the parts are copied, never resampled.
+        QRectF bounds = QRectF(tight.origin, tight.logicalSize()).united(QRectF(wide.origin, wide.logicalSize()));
+        bounds = QRectF(QPointF(std::floor(bounds.left()), std::floor(bounds.top())),
+                        QPointF(std::ceil(bounds.right()), std::ceil(bounds.bottom())));
+        QImage image = makeCanvas(bounds.size(), dpr);
+        QPainter p(&image);
+        p.translate(-bounds.topLeft());
+        wide.draw(p);
+        tight.draw(p);
+        p.end();
+        Parts parts;
+        parts.run = Sprite{image, bounds.topLeft()};
+        // A column from the middle, where the shadow no longer changes along the run.
+        const int column = int((shadowRunWidth / 2 - bounds.left()) * dpr);
+        const auto band = [&](double from, double to) {
+            const int y0 = int(std::round((from - bounds.top()) * dpr));
+            const int y1 = int(std::round((to - bounds.top()) * dpr));
+            QImage strip(int(longBand * dpr), y1 - y0, QImage::Format_ARGB32_Premultiplied);
+            for (int y = y0; y < y1; ++y) {
+                const QRgb value = reinterpret_cast<const QRgb *>(image.constScanLine(y))[column];
+                auto *line = reinterpret_cast<QRgb *>(strip.scanLine(y - y0));
+                std::fill(line, line + strip.width(), value);
+            }
+            strip.setDevicePixelRatio(dpr);
+            return strip;
+        };
+        parts.top = band(bounds.top(), edgeBand);
+        parts.bottom = band(spineHeight - edgeBand, bounds.bottom());
+        return parts;
+    });
 }
 
 void SpineRunShadow::paint(QPainter &painter, QPointF base, double width, qreal dpr)

@@ -77,7 +77,10 @@ public:
     void paint(QPainter &painter, QPointF base, double width, qreal devicePixelRatio);
     // The shadow of a single spine lifted off its row.
     void paintSingle(QPainter &painter, const QRectF &spine, qreal devicePixelRatio);
+    // Makes the shadow ahead of the frame that needs it.
+    void prepare(qreal devicePixelRatio) { parts(devicePixelRatio); }
 
+private:
     // The shadow of a short run, whose ends are drawn as they are, and its middle's top and
     // bottom edges drawn out long, so that no run is ever drawn stretched.
     struct Parts {
@@ -85,12 +88,7 @@ public:
         QImage top;
         QImage bottom;
     };
-    // Makes the parts ahead of the frame that needs them.
-    void prepare(qreal devicePixelRatio) { parts(devicePixelRatio); }
-
-private:
-    static Parts render(qreal dpr);
-    const Parts &parts(qreal dpr) { return m_parts.get(NoKey{}, dpr, [dpr] { return render(dpr); }); }
+    const Parts &parts(qreal dpr);
     RenderCache<NoKey, Parts> m_parts;
 };
 

@@ -200,11 +200,12 @@ QImage WallBackground::renderAlongside(QSize windowSize, double clearRight, qrea
     image.setDevicePixelRatio(dpr);
     // The lower seven tenths on the drawing thread, through an image of their own over the same
     // pixels (each thread's painter on its own rows; a copy of `image` would take its pixels
-    // apart); the rest here after `meanwhile`. Cut on the grid of the bands the wall is drawn
-    // in, so each band is drawn whole by one of them.
-    // Below the lights' fixtures, which the upper part draws whole.
-    const int below = int(std::ceil((lightY - 30 + fixtureReach) * dpr / 64)) * 64;
-    const int cut = std::clamp(std::max(int(image.height() * 0.3) / 64 * 64, below), 0, image.height());
+    // apart); the rest here after `meanwhile`. Cut below the lights' fixtures, which the upper
+    // part draws whole, and on the grid of the bands the wall is drawn in (64 device rows), so
+    // each band is drawn whole by one of them.
+    constexpr int band = 64;
+    const int below = int(std::ceil((lightY - 30 + fixtureReach) * dpr / band)) * band;
+    const int cut = std::clamp(std::max(int(image.height() * 0.3) / band * band, below), 0, image.height());
     makeAlongside(
         [pixels = image.bits(), size = image.size(), stride = image.bytesPerLine(), windowSize, clearRight, dpr, cut] {
             QImage lower(pixels, size.width(), size.height(), stride, QImage::Format_RGB32);
