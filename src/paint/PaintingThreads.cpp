@@ -45,4 +45,23 @@ void paintInShortBands(QPainter &painter, const QRectF &bounds, const std::funct
     }
 }
 
+void paintInNarrowColumns(QPainter &painter, const QRectF &bounds, int columnPixels,
+                          const std::function<void(const QRectF &column)> &draw)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (columnPixels <= 0 || toDevice.type() > QTransform::TxScale) {
+        draw(bounds);
+        return;
+    }
+    const QRect pixels = toDevice.mapRect(bounds).toAlignedRect();
+    const QTransform fromDevice = toDevice.inverted();
+    for (int left = pixels.left(); left <= pixels.right(); left += columnPixels) {
+        const QRectF shown = fromDevice.mapRect(QRectF(left, pixels.top(), columnPixels, pixels.height()));
+        painter.save();
+        painter.setClipRect(shown, Qt::IntersectClip);
+        draw(shown);
+        painter.restore();
+    }
+}
+
 } // namespace velloran

@@ -25,4 +25,13 @@ void limitPaintingThreads();
 // device rows, counted from where the painter's own coordinates begin.
 void paintInShortBands(QPainter &painter, const QRectF &bounds, const std::function<void(const QRectF &band)> &draw);
 
+// Paints `draw` in vertical columns `columnPixels` device pixels wide, for antialiased strokes
+// that are wider than that: the engine hands a fill of a hundred or so spans to its pooled thread,
+// and a stroke's edges are a span per pixel, so a stroke of 60 pixels goes there and a part of
+// 40 does not. Otherwise as paintInShortBands: `draw` runs once per column with the painter
+// clipped to it, and is told the column; with no column width (0) it runs once, as it is.
+// Where a column cuts a stroke the engine may shade its pixels a level or two differently.
+void paintInNarrowColumns(QPainter &painter, const QRectF &bounds, int columnPixels,
+                          const std::function<void(const QRectF &column)> &draw);
+
 } // namespace velloran

@@ -20,4 +20,17 @@ void strokeInPieces(QPainter &painter, QPen pen, double from, double to, double 
         painter.drawLine(at(x), at(x + step));
 }
 
+// Of the same pieces, those that reach between `left` and `right` (the pen's width around
+// each counted in): for a curve painted a column at a time (see paintInNarrowColumns).
+template <typename At>
+void strokeInPiecesWithin(QPainter &painter, QPen pen, double from, double to, double step, double left, double right, At &&at)
+{
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    const double reach = pen.widthF();
+    for (double x = from; x <= to; x += step)
+        if (x + step >= left - reach && x <= right + reach)
+            painter.drawLine(at(x), at(x + step));
+}
+
 } // namespace velloran

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -84,6 +85,11 @@ void screenRow(quint32 *under, const quint32 *light, int count)
 
 void fillScreened(QPainter &painter, const QRectF &area, const QBrush &brush)
 {
+    fillScreened(painter, area, brush, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void fillScreened(QPainter &painter, const QRectF &area, const QBrush &brush, int firstRow, int endRow)
+{
     // Over translucent pixels the engine blends a brush at a finer precision: left to it.
     QImage *image = rasterImageOf(painter);
     if (image && image->format() != QImage::Format_RGB32)
@@ -95,6 +101,10 @@ void fillScreened(QPainter &painter, const QRectF &area, const QBrush &brush)
                              : QRect();
     if (pixels.isEmpty()) {
         painter.save();
+        if (firstRow > std::numeric_limits<int>::min() || endRow < std::numeric_limits<int>::max()) {
+            const QTransform fromDevice = toDevice.inverted();
+            painter.setClipRect(fromDevice.mapRect(QRectF(-1e6, firstRow, 2e6, double(endRow) - firstRow)), Qt::IntersectClip);
+        }
         painter.setCompositionMode(QPainter::CompositionMode_Screen);
         painter.fillRect(area, brush);
         painter.restore();
@@ -108,7 +118,13 @@ void fillScreened(QPainter &painter, const QRectF &area, const QBrush &brush)
     // The pixels the engine draws on (not detached from it).
     auto *bits = const_cast<uchar *>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
+    // The bands lie on the same rows whatever part of them is asked for, so that the light of a
+    // row is drawn alike either way.
     for (int top = pixels.top(); top <= pixels.bottom(); top += bandRows) {
+        const int from = std::max(top, firstRow);
+        const int to = std::min({pixels.bottom() + 1, top + bandRows, endRow});
+        if (from >= to)
+            continue;
         {
             QPainter lit(&light);
             lit.setRenderHints(painter.renderHints());
@@ -116,7 +132,7 @@ void fillScreened(QPainter &painter, const QRectF &area, const QBrush &brush)
             lit.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -top));
             lit.fillRect(area, brush);
         }
-        for (int y = top; y <= std::min(pixels.bottom(), top + bandRows - 1); ++y)
+        for (int y = from; y < to; ++y)
             screenRow(reinterpret_cast<quint32 *>(bits + y * stride) + pixels.left(),
                       reinterpret_cast<const quint32 *>(light.constScanLine(y - top)), pixels.width());
     }

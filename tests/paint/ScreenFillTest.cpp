@@ -73,3 +73,35 @@ TEST(ScreenFillTest, GivesThePixelsOfTheScreenMode)
                 EXPECT_EQ(screened, blended);
             }
 }
+
+// A fill laid in parts of its rows, as two threads drawing one image do, gives the pixels of the
+// fill laid whole, wherever the parts meet, also where the engine lays it (a pixel ratio whose
+// edges fall inside pixels), and touches no row outside its part.
+TEST(ScreenFillTest, InPartsOfItsRowsGivesTheWholeFill)
+{
+    for (const qreal dpr : {1.0, 1.25, 2.0})
+        for (const QRectF area : {QRectF(-20, -30, 140, 190), QRectF(3.3, 2, 50.2, 130)}) {
+            SCOPED_TRACE(testing::Message() << dpr << ", " << area.x());
+            const QImage under = varied(QSize(83, 150), dpr, QImage::Format_RGB32);
+            QImage whole = under.copy();
+            {
+                QPainter p(&whole);
+                fillScreened(p, area, pool());
+            }
+            for (const int cut : {64, 77, 128}) {
+                QImage parts = under.copy();
+                {
+                    QPainter p(&parts);
+                    fillScreened(p, area, pool(), 0, cut);
+                }
+                EXPECT_EQ(parts.copy(0, cut, parts.width(), parts.height() - cut),
+                          under.copy(0, cut, under.width(), under.height() - cut))
+                    << "rows below " << cut << " left as they were";
+                {
+                    QPainter p(&parts);
+                    fillScreened(p, area, pool(), cut, parts.height());
+                }
+                EXPECT_EQ(parts, whole) << cut;
+            }
+        }
+}

@@ -2,6 +2,7 @@
 #include "scenes/shelf/Spines.h"
 
 #include "scenes/shelf/SpineText.h"
+#include "paint/PaintingThreads.h"
 #include "paint/SoftShadow.h"
 
 #include <QFontMetricsF>
@@ -108,10 +109,15 @@ QImage SpineRenderer::render(const SpineLook &look, qreal dpr, QSize pixels)
     round.setColorAt(0.0, QColor(255, 255, 255, 41));
     round.setColorAt(0.4, QColor(255, 255, 255, 0));
     round.setColorAt(1.0, QColor(0, 0, 0, 46));
-    p.fillRect(QRectF(0, 0, t, spineHeight), round);
+    // The spine's full height in bands: the engine would hand each of these tall fills to its
+    // pooled thread and wait, which costs more than the fill.
+    const QRectF whole(0, 0, t, spineHeight);
+    paintInShortBands(p, whole, [&](const QRectF &) { p.fillRect(whole, round); });
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRectF(0, 0, 1, spineHeight), QColor(255, 255, 255, 46));
-    p.fillRect(QRectF(t - 1, 0, 1, spineHeight), QColor(0, 0, 0, 89));
+    paintInShortBands(p, whole, [&](const QRectF &) {
+        p.fillRect(QRectF(0, 0, 1, spineHeight), QColor(255, 255, 255, 46));
+        p.fillRect(QRectF(t - 1, 0, 1, spineHeight), QColor(0, 0, 0, 89));
+    });
     p.fillRect(QRectF(0, 0, t, 2), QColor(255, 255, 255, 71));
     p.fillRect(QRectF(0, spineHeight - 1, t, 1), QColor(0, 0, 0, 26));
     p.end();

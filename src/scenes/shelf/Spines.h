@@ -77,6 +77,8 @@ public:
     void paint(QPainter &painter, QPointF base, double width, qreal devicePixelRatio);
     // The shadow of a single spine lifted off its row.
     void paintSingle(QPainter &painter, const QRectF &spine, qreal devicePixelRatio);
+    // Makes the shadow ahead of the frame that needs it.
+    void prepare(qreal devicePixelRatio) { parts(devicePixelRatio); }
 
 private:
     // The shadow of a short run, whose ends are drawn as they are, and its middle's top and

@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QSize>
 
+#include <utility>
+
 class QPainter;
 
 namespace velloran::shelf {
@@ -24,6 +26,12 @@ public:
     // Has new drawings made when the ones held do not fit; `made` follows when they are in.
     void follow(QSize size, double clearRight, double boardWidth, qreal dpr);
     bool isMaking() const { return m_making; }
+    // Whether a frame finds neither its wall nor one being made: the first frame, or the first
+    // at another pixel ratio.
+    bool lacksWall(QSize size, double clearRight, qreal dpr) const { return !m_making && !m_wall.holds(size, clearRight, dpr); }
+    // The wall made elsewhere for such a frame (see WallFramePainter), and its board made here.
+    void putWall(QSize size, double clearRight, qreal dpr, QImage wall) { m_wall.put(size, clearRight, dpr, std::move(wall)); }
+    void makeBoard(double boardWidth, qreal dpr) { m_boards.sprite(boardWidth, dpr); }
 
     // The wall for a window, or while new ones are being made the last one drawn.
     const QImage &wall(QSize size, double clearRight, qreal dpr) { return m_wall.image(size, clearRight, dpr, m_making); }

@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +54,8 @@ SpineLook WallFramePainter::spineLook(const ShelfEntry &entry, int thickness)
 void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dpr, const QRectF &exposed)
 {
     const WallLayout &layout = frame.layout;
+    if (m_wallDrawings.lacksWall(frame.size, frame.clearRight, dpr))
+        makeDrawingsAlongside(frame, dpr);
     const QImage &wall = m_wallDrawings.wall(frame.size, frame.clearRight, dpr);
     // The wall only where no row of spines covers it: the spines are opaque.
     QRegion bare(exposed.toAlignedRect());
@@ -82,6 +85,19 @@ void WallFramePainter::paint(QPainter &painter, const WallFrame &frame, qreal dp
     painter.restore();
     WallScrollBar{QSizeF(frame.size), layout.contentHeight, frame.scroll}.paint(painter, frame.scrollBarOpening,
                                                                                  frame.scrollBarGrabbed);
+}
+
+void WallFramePainter::makeDrawingsAlongside(const WallFrame &frame, qreal dpr)
+{
+    // The wall shared between the drawing thread and this one, which first makes the board and
+    // the shadows.
+    QImage wall = WallBackground::renderAlongside(frame.size, frame.clearRight, dpr, [&] {
+        m_wallDrawings.makeBoard(frame.layout.boardWidth(), dpr);
+        coverShadow(dpr);
+        m_runShadow.prepare(dpr);
+        m_bookEnd.sprite(dpr);
+    });
+    m_wallDrawings.putWall(frame.size, frame.clearRight, dpr, std::move(wall));
 }
 
 void WallFramePainter::paintHeaders(QPainter &painter, const WallFrame &frame, const QRectF &visible)

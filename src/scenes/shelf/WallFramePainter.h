@@ -64,6 +64,9 @@ public:
     const SpineRenderer &spines() const { return m_spines; }
 
 private:
+    // For a frame that finds no wall made for it (the first, or the first at another pixel
+    // ratio): its drawings made on two threads at once rather than here in turn.
+    void makeDrawingsAlongside(const WallFrame &frame, qreal dpr);
     void paintHeaders(QPainter &painter, const WallFrame &frame, const QRectF &visible);
     void paintLedge(QPainter &painter, const WallFrame &frame, const QRectF &visible, qreal dpr);
     void paintShelves(QPainter &painter, const WallFrame &frame, const QRectF &visible, qreal dpr);

@@ -2,6 +2,7 @@
 #include "scenes/shelf/WallPainters.h"
 
 #include "core/XorShift.h"
+#include "paint/DrawingThread.h"
 #include "paint/PaintingThreads.h"
 #include "paint/PiecewiseStroke.h"
 #include "paint/ScreenFill.h"
@@ -12,13 +13,28 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace velloran::shelf {
 
 namespace {
 
 const QColor wallPaint(180, 158, 128);
+
+// The wall lights' height, and how far below it their fixtures reach, shadows and all.
+constexpr double lightY = 16;
+constexpr double fixtureReach = 120;
+
+// The device rows of the wall one drawing of it covers, their area in points, and the wall's.
+struct WallRows {
+    int first = 0;
+    int end = 0;
+    QRectF area;
+    QRectF wall;
+};
 constexpr double skirtingHeight = 58;
 constexpr double panelPitch = 280;
 
@@ -45,15 +61,44 @@ void paintPanel(QPainter &p, const QRectF &panel)
     p.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void paintSconce(QPainter &p, QPointF at, double strength)
+// A light laid on in the screen mode over the wall's rows `rows` draws (all of them when it
+// draws the whole wall): the painter's clip, which keeps the rest to those rows, set aside.
+void screenOver(QPainter &p, const QRectF &area, const QBrush &light, const WallRows &rows)
+{
+    const bool clipped = p.hasClipping();
+    p.setClipping(false);
+    fillScreened(p, area, light, rows.first, rows.end);
+    p.setClipping(clipped);
+}
+
+void paintSconceFixture(QPainter &p, QPointF at);
+
+void paintSconce(QPainter &p, QPointF at, double strength, const WallRows &rows)
 {
     // The pool of light thrown up and down the wall.
     QRadialGradient pool(at + QPointF(0, 30), 340);
     pool.setColorAt(0.0, QColor(255, 214, 150, int(120 * strength)));
     pool.setColorAt(0.35, QColor(255, 196, 120, int(44 * strength)));
     pool.setColorAt(1.0, QColor(255, 180, 100, 0));
-    fillScreened(p, QRectF(at.x() - 360, at.y() - 360, 720, 760), pool);
+    const QRectF reach(at.x() - 360, at.y() - 360, 720, 760);
+    if (!reach.intersects(rows.area))
+        return;
+    screenOver(p, reach, pool, rows);
 
+    // The fixture, drawn only by the drawing of the rows it stands in, and there unclipped: the
+    // engine shades a thin line under a clip a little differently.
+    const QRectF fixture(at.x() - 60, at.y() - 30, 120, fixtureReach);
+    if (!fixture.intersects(rows.area))
+        return;
+    const bool clipped = p.hasClipping();
+    if (rows.area.contains(fixture.intersected(rows.wall)))
+        p.setClipping(false);
+    paintSconceFixture(p, at);
+    p.setClipping(clipped);
+}
+
+void paintSconceFixture(QPainter &p, QPointF at)
+{
     // Back plate and arm in aged brass.
     QPainterPath plate;
     plate.addRoundedRect(QRectF(at.x() - 7, at.y() + 18, 14, 34), 6, 6);
@@ -92,13 +137,98 @@ void paintSconce(QPainter &p, QPointF at, double strength)
     p.drawEllipse(at + QPointF(0, 22), 40, 14);
 }
 
+// The paint's gentle unevenness, so the wall reads as plaster, not as a flat colour: faint dots
+// strewn over the wall. They are laid down in the order they were strewn (where two overlap,
+// the later one is on top), a band of rows at a time, each band finding its own by their tops.
+class PlasterDots {
+public:
+    PlasterDots(double w, double h)
+    {
+        XorShift dice(0x51A7E5EEDULL);
+        const int count = int(w * h / 900);
+        m_dots.reserve(size_t(std::max(0, count)));
+        for (int i = 0; i < count; ++i) {
+            const QPointF at(dice.fraction(100'000) * w, dice.fraction(100'000) * h);
+            const bool light = dice.fraction(2) > 0.4;
+            m_dots.push_back({QRectF(at, QSizeF(side, side)), light});
+        }
+        m_byTop.resize(m_dots.size());
+        std::iota(m_byTop.begin(), m_byTop.end(), 0u);
+        std::stable_sort(m_byTop.begin(), m_byTop.end(),
+                         [&](quint32 a, quint32 b) { return m_dots[a].rect.top() < m_dots[b].rect.top(); });
+    }
+
+    void paint(QPainter &p, const QRectF &band) const
+    {
+        const auto topBelow = [&](double y) {
+            return std::lower_bound(m_byTop.begin(), m_byTop.end(), y,
+                                    [&](quint32 i, double v) { return m_dots[i].rect.top() < v; });
+        };
+        // A margin past each edge, so rounding never leaves out a dot the test below keeps.
+        std::vector<quint32> shown(topBelow(band.top() - 2 * side), topBelow(band.bottom() + side));
+        std::sort(shown.begin(), shown.end());
+        for (const quint32 i : shown) {
+            const Dot &dot = m_dots[i];
+            if (dot.rect.intersects(band))
+                p.fillRect(dot.rect, dot.light ? QColor(255, 246, 230, 10) : QColor(80, 60, 40, 10));
+        }
+    }
+
+private:
+    static constexpr double side = 1.2;
+    struct Dot {
+        QRectF rect;
+        bool light = false;
+    };
+    std::vector<Dot> m_dots;
+    std::vector<quint32> m_byTop;
+};
+
 } // namespace
 
 QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
 {
     QImage image(windowSize * dpr, QImage::Format_RGB32);
     image.setDevicePixelRatio(dpr);
-    image.fill(wallPaint);
+    renderRows(image, windowSize, clearRight, 0, image.height());
+    return image;
+}
+
+QImage WallBackground::renderAlongside(QSize windowSize, double clearRight, qreal dpr, const std::function<void()> &meanwhile)
+{
+    QImage image(windowSize * dpr, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    // The lower seven tenths on the drawing thread, through an image of their own over the same
+    // pixels (each thread's painter on its own rows; a copy of `image` would take its pixels
+    // apart); the rest here after `meanwhile`. Cut below the lights' fixtures, which the upper
+    // part draws whole, and on the grid of the bands the wall is drawn in (64 device rows), so
+    // each band is drawn whole by one of them.
+    constexpr int band = 64;
+    const int below = int(std::ceil((lightY - 30 + fixtureReach) * dpr / band)) * band;
+    const int cut = std::clamp(std::max(int(image.height() * 0.3) / band * band, below), 0, image.height());
+    makeAlongside(
+        [pixels = image.bits(), size = image.size(), stride = image.bytesPerLine(), windowSize, clearRight, dpr, cut] {
+            QImage lower(pixels, size.width(), size.height(), stride, QImage::Format_RGB32);
+            lower.setDevicePixelRatio(dpr);
+            renderRows(lower, windowSize, clearRight, cut, size.height());
+            return true;
+        },
+        [&] {
+            meanwhile();
+            renderRows(image, windowSize, clearRight, 0, cut);
+        });
+    return image;
+}
+
+void WallBackground::renderRows(QImage &image, QSize windowSize, double clearRight, int firstRow, int endRow)
+{
+    if (firstRow >= endRow)
+        return;
+    const qreal dpr = image.devicePixelRatio();
+    for (int y = firstRow; y < endRow; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(row, row + image.width(), wallPaint.rgb());
+    }
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double w = windowSize.width();
@@ -106,19 +236,16 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     const QRectF whole(0, 0, w, h);
     const double floor = h - skirtingHeight;
     const double rail = std::max(200.0, floor * 0.64);
+    const bool part = firstRow > 0 || endRow < image.height();
+    const WallRows rows{firstRow, endRow, part ? QRectF(0, firstRow / dpr, w, (endRow - firstRow) / dpr) : whole, whole};
+    if (part)
+        p.setClipRect(rows.area);
 
+    const PlasterDots dots(w, h);
     // Drawn a band of rows at a time where its fills are tall: the raster engine would hand each
     // of them to its pooled thread and wait, and on busy cores each wait costs more than the fill.
-    paintInShortBands(p, whole, [&](const QRectF &band) {
-        // The paint's gentle unevenness, so the wall reads as plaster, not as a flat colour.
-        XorShift dice(0x51A7E5EEDULL);
-        for (int i = 0; i < int(w * h / 900); ++i) {
-            const QPointF at(dice.fraction(100'000) * w, dice.fraction(100'000) * h);
-            const bool light = dice.fraction(2) > 0.4;
-            const QRectF dot(at, QSizeF(1.2, 1.2));
-            if (dot.intersects(band))
-                p.fillRect(dot, light ? QColor(255, 246, 230, 10) : QColor(80, 60, 40, 10));
-        }
+    paintInShortBands(p, rows.area, [&](const QRectF &band) {
+        dots.paint(p, band);
 
         // Panelling: a dado rail at two thirds of the way down, tall panels above it, short ones
         // below, on a pitch anchored to the wall's centre so both edges end alike.
@@ -145,16 +272,15 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
     lamp.setColorAt(0.0, QColor(255, 206, 150, 110));
     lamp.setColorAt(0.45, QColor(255, 190, 120, 38));
     lamp.setColorAt(1.0, QColor(255, 180, 110, 0));
-    fillScreened(p, whole, lamp);
+    screenOver(p, whole, lamp, rows);
 
     // Wall lights, kept clear of the floating controls.
-    const double lightY = 16;
-    paintSconce(p, QPointF(std::round(w * 0.36), lightY), 1.0);
+    paintSconce(p, QPointF(std::round(w * 0.36), lightY), 1.0, rows);
     const double second = std::round(w * 0.7);
     if (second + 60 < clearRight)
-        paintSconce(p, QPointF(second, lightY), 0.7);
+        paintSconce(p, QPointF(second, lightY), 0.7, rows);
 
-    paintInShortBands(p, whole, [&](const QRectF &) {
+    paintInShortBands(p, rows.area, [&](const QRectF &) {
         // The skirting: a painted board along the floor with a moulded top, a touch darker.
         const QRectF skirting(0, floor, w, skirtingHeight);
         QLinearGradient board(0, floor, 0, h);
@@ -175,8 +301,6 @@ QImage WallBackground::render(QSize windowSize, double clearRight, qreal dpr)
         edges.setColorAt(1.0, QColor(14, 7, 20, 135));
         p.fillRect(whole, edges);
     });
-    p.end();
-    return image;
 }
 
 const QImage &WallBackground::image(QSize windowSize, double clearRight, qreal dpr, bool makeshift)
@@ -256,17 +380,35 @@ Sprite OakShelfRenderer::render(double width, qreal dpr)
     front.setColorAt(0.5, oak);
     front.setColorAt(1.0, oak.darker(128));
     p.fillRect(QRectF(0, 0, width, depth), front);
-    p.save();
-    p.setClipRect(QRectF(0, -topSliver, width, depth + topSliver));
+    struct Streak {
+        double y = 0;
+        double phase = 0;
+        double wave = 0;
+        double period = 0;
+        QPen pen;
+    };
+    std::vector<Streak> streaks;
     for (double y = -topSliver + 0.6; y < depth; y += 1.3) {
         const double v = grain.fraction(1'000'003);
         const double phase = grain.fraction(1000) * 6.283;
         const double wave = 0.3 + 0.9 * grain.fraction(1000);
         const double period = 90 + 200 * grain.fraction(1000);
-        const auto at = [&](double x) { return QPointF(x, y + wave * std::sin(phase + x / period)); };
         QColor c = v > 0.82 ? QColor(226, 182, 128, 40) : v < 0.2 ? QColor(62, 34, 16, 70) : QColor(80, 48, 24, 22);
-        strokeInPieces(p, QPen(c, 0.5 + 0.9 * grain.fraction(1000)), 0, width, 30, at);
+        streaks.push_back({y, phase, wave, period, QPen(c, 0.5 + 0.9 * grain.fraction(1000))});
     }
+    constexpr double piece = 30;
+    // Where a piece is wider than a column of 40 pixels (at a pixel ratio of 1.5 or more), the
+    // engine would hand each of the board's hundreds of pieces to its pooled thread and wait.
+    constexpr int columnPixels = 40;
+    const QRectF edge(0, -topSliver, width, depth + topSliver);
+    p.save();
+    p.setClipRect(edge);
+    paintInNarrowColumns(p, edge, piece * dpr > columnPixels ? columnPixels : 0, [&](const QRectF &column) {
+        for (const Streak &s : streaks)
+            strokeInPiecesWithin(p, s.pen, 0, width, piece, column.left(), column.right(), [&](double x) {
+                return QPointF(x, s.y + s.wave * std::sin(s.phase + x / s.period));
+            });
+    });
     p.restore();
     // The arris: a bright line where the lit top meets the front, and the dark underside.
     p.fillRect(QRectF(0, -0.6, width, 1.2), QColor(255, 222, 170, 110));

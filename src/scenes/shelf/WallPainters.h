@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QSize>
 
+#include <functional>
+
 namespace velloran::shelf {
 
 // The room's wall behind the shelves: painted panelling with a dado rail, the skirting along
@@ -32,8 +34,16 @@ public:
     }
 
     static QImage render(QSize windowSize, double clearRight, qreal devicePixelRatio);
+    // The same wall drawn by two threads at once, for a frame that needs it now: the drawing
+    // thread draws its lower rows while this one runs `meanwhile` and then draws the upper ones.
+    static QImage renderAlongside(QSize windowSize, double clearRight, qreal devicePixelRatio,
+                                  const std::function<void()> &meanwhile);
 
 private:
+    // Draws the device rows from `firstRow` up to `endRow` of the wall into `image`, which has
+    // the wall's size and pixel ratio; the pixels of those rows are those of the whole drawing.
+    static void renderRows(QImage &image, QSize windowSize, double clearRight, int firstRow, int endRow);
+
     struct Key {
         QSize size;
         double clearRight = 0;
