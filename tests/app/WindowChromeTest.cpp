@@ -2,6 +2,7 @@
 // The window's chrome over the room: the menu bar, an open menu and a tooltip take the
 // scene's dark glass and stay legible. Rendered at two window sizes for a look.
 
+#include "DesktopFontSize.h"
 #include "TemporaryHome.h"
 #include "TestArtworkStore.h"
 #include "TestSettings.h"
@@ -156,10 +157,7 @@ TEST(WindowChrome, MenusKeepTheirFontWhenTheDesktopsFontChanges)
     const QFont desktop = QApplication::font();
     for (const qreal points : {18.0, desktop.pointSizeF()}) {
         SCOPED_TRACE(points);
-        QFont font = desktop;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-        QCoreApplication::processEvents();
+        setDesktopFontSize(desktop, points);
         const QFont expected = fonts::text(fonts::sans(), 13);
         QMenu menu;
         QMenuBar bar;

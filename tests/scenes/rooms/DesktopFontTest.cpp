@@ -3,6 +3,7 @@
 // shown: the plates' controls, the find field and its rows, and the crate's caption row make
 // room for the larger text.
 
+#include "DesktopFontSize.h"
 #include "RoomsFixture.h"
 
 #include "controls/SearchField.h"
@@ -65,10 +66,7 @@ TEST(DesktopFont, TheRoomsFollowAChangeOfTheDesktopsFont)
 
     for (const qreal points : {18.0, desktop.pointSizeF()}) {
         SCOPED_TRACE(points);
-        QFont font = desktop;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-        QCoreApplication::processEvents();
+        setDesktopFontSize(desktop, points);
         const qreal scale = fonts::textScale();
 
         expectControlsMakeRoom(*shelf, scale);
