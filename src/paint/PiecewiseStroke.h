@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPen>
 
+#include <limits>
+#include <utility>
+
 namespace velloran {
 
 // Strokes the curve x -> at(x) from x = `from` until a piece starts past `to`, one straight
@@ -12,18 +15,21 @@ namespace velloran {
 // short pieces meeting end to end show the same line for a small part of that, which is what
 // the hundreds of grain lines across a board or a table need.
 template <typename At>
+void strokeInPiecesWithin(QPainter &painter, QPen pen, double from, double to, double step, double left, double right,
+                          At &&at);
+
+template <typename At>
 void strokeInPieces(QPainter &painter, QPen pen, double from, double to, double step, At &&at)
 {
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    for (double x = from; x <= to; x += step)
-        painter.drawLine(at(x), at(x + step));
+    constexpr double everywhere = std::numeric_limits<double>::infinity();
+    strokeInPiecesWithin(painter, std::move(pen), from, to, step, -everywhere, everywhere, std::forward<At>(at));
 }
 
 // Of the same pieces, those that reach between `left` and `right` (the pen's width around
 // each counted in): for a curve painted a column at a time (see paintInNarrowColumns).
 template <typename At>
-void strokeInPiecesWithin(QPainter &painter, QPen pen, double from, double to, double step, double left, double right, At &&at)
+void strokeInPiecesWithin(QPainter &painter, QPen pen, double from, double to, double step, double left, double right,
+                          At &&at)
 {
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
